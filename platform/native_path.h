@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The program sees Windows-form paths: '\' separators, ANSI text. The layer
+// maps them to native UTF-8 paths at the OS boundary and back.
+namespace platform {
+
+// "\home\a\x.txt" (ANSI) -> "/home/a/x.txt" (UTF-8). A backslash that is the
+// second byte of a double-byte character is not a separator.
+std::string ToNativePath(std::string_view windows_path);
+
+// "/home/a/x.txt" (UTF-8) -> "\home\a\x.txt" (ANSI).
+std::string FromNativePath(std::string_view native_path);
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The program's own texts are written in UTF-8 in the source and turned into
+// ANSI bytes (code page 936 / GB18030) once, here.
+namespace util {
+
+std::string Ansi(std::string_view utf8);
+std::string Utf8(std::string_view ansi);
+
+}  // namespace util

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// Folder and file operations on ANSI Windows-form paths. Failures show only
+// through results; nothing here shows a message.
+
+namespace platform {
+class DirectorySearch;
+}
+
+// The state of one file search; closes its search when its owner ends.
+class FileSearch {
+ public:
+  FileSearch();
+  ~FileSearch();
+  FileSearch(const FileSearch&) = delete;
+  FileSearch& operator=(const FileSearch&) = delete;
+
+ private:
+  friend std::string FindFile(FileSearch&, const std::string&, std::optional<std::uint32_t>);
+  std::unique_ptr<platform::DirectorySearch> search_;
+};
+
+// A non-empty pattern starts a new search, empty text continues it. Returns
+// the name of the next entry that passes the filter (omitted: every entry that
+// is not a folder), or empty text when there is none.
+std::string FindFile(FileSearch& search, const std::string& pattern,
+                     std::optional<std::uint32_t> filter = std::nullopt);
+
+// The full 64-bit size that the folder listing reports for a file, or -1.
+std::int64_t GetListedFileSize(const std::string& path);
+
+bool IsDirectory(const std::string& path);
+void CopyOneFile(const std::string& source, const std::string& target, bool failIfExists = false);
+void MoveOneFile(const std::string& source, const std::string& target);
+
+// 1 levels created, 0 existed already, -1 blank path or a level failed.
+int MakeDirectoryTree(const std::string& path);
+
+// Deletes the files matching folder + pattern ("*.*" when empty), read-only
+// ones too; sub-folders stay. Reports nothing.
+void DeleteFilesByPattern(const std::string& folder, const std::string& pattern = "");
+
+// Copies files first, then sub-folders depth first, skipping names that begin
+// with '.'. Pumps window messages after every file and before every sub-folder.
+void CopyDirectoryTree(const std::string& source, const std::string& target);
+
+// The application installs its message pump here; a no-op when none is set.
+void SetMessagePump(std::function<void()> pump);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// ShowMode 1..6: 1 hidden, 2 normal, 3 minimised, 4 maximised,
+// 5 shown without activating, 6 minimise.
+// OperationCode: 1 "edit", 2 "explore", 3 "find", 4 "open", 5 "print".
+
+// Starts a program from a Windows-style command line. Returns true when the
+// process was created; false for an empty command line or a missing program.
+// With wait, blocks until the program ends; otherwise returns within 1000 ms.
+bool RunCommandLine(const std::string& command_line, bool wait = false,
+                    std::optional<int> show_mode = std::nullopt);
+
+// Hands a file or program to the shell. Reports nothing.
+void ShellExecuteOperation(std::optional<int> operation, const std::string& target,
+                           std::optional<std::string> parameters = std::nullopt,
+                           std::optional<std::string> directory = std::nullopt,
+                           std::optional<int> show_mode = std::nullopt);
+
+// Opens a web address in the user's browser. Reports nothing.
+void OpenWebAddress(const std::string& address);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Processes found and ended by executable file name ("php.exe"). Every call
+// takes its own snapshot. Names are ANSI; by default only ASCII capitals are
+// folded and double-byte characters must match byte for byte.
+
+// Identifier of the first matching process, or 0.
+std::uint32_t FindProcessIdByName(const std::string& name, bool caseSensitive = false);
+
+// True if at least one process matches.
+bool IsProcessRunning(const std::string& name, bool caseSensitive = false);
+
+// Ends the first matching process; true if one was found and ended.
+bool TerminateProcessByName(const std::string& name, bool caseSensitive = false);
+// With the name omitted: the program's own ExeName.
+bool TerminateProcessByName();

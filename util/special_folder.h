@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// FolderCode: 1 documents, 2 favourites, 3 desktop, 4 fonts, 5 start menu,
+// 6 start menu programs, 7 startup, 8 application data, 9 the system's own
+// folder, 10 the system folder, 11 the temporary folder.
+enum FolderCode : int {
+  kFolderDocuments = 1,
+  kFolderFavorites = 2,
+  kFolderDesktop = 3,
+  kFolderFonts = 4,
+  kFolderStartMenu = 5,
+  kFolderPrograms = 6,
+  kFolderStartup = 7,
+  kFolderAppData = 8,
+  kFolderWindows = 9,
+  kFolderSystem = 10,
+  kFolderTemp = 11,
+};
+
+// The folder's path ending in exactly one backslash, or empty text for an
+// unknown code or a failed lookup.
+std::string GetSpecialFolder(int folder_code);
