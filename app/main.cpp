@@ -1,0 +1,3 @@
+#include "app/quenlo_app.h"
+
+int main(int argc, char** argv) { return RunQuenlo(argc, argv); }

@@ -1,0 +1,25 @@
+#pragma once
+
+// The side commands of the main window and its Help menu. None of them
+// touches the download job or reads an edit box; failures show nothing.
+
+// The files that ship beside Quenlo (UTF-8 names; the commands pass them on
+// in ANSI). Relative names: Quenlo's folder is the current directory.
+inline constexpr char kSniffToolFile[] = "工具.exe";
+inline constexpr char kInstructionsFile[] = "使用说明.txt";
+
+// InstructionsMenuItem: opens the instructions with the program for text files.
+void InstructionsCommand();
+
+// SniffToolMenuItem: starts one more copy of the sniffing tool.
+void SniffToolCommand();
+
+// AboutMenuItem: shows a new AboutWindow modally, the other windows disabled
+// and timers ticking, and returns once it has been closed and destroyed.
+void AboutCommand();
+
+// ContactButton: opens the maker's contact page in the web browser.
+void ContactCommand();
+
+// StartAdvancedButton: says that the function is not available yet.
+void StartAdvancedCommand();

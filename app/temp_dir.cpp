@@ -1,0 +1,3 @@
+#include "app/temp_dir.h"
+
+std::string TempDir;

@@ -1,0 +1,17 @@
+#include "app/window_events.h"
+
+#include "app/side_commands.h"
+#include "app/temp_dir.h"
+#include "util/ansi.h"
+#include "util/process_by_name.h"
+#include "util/special_folder.h"
+
+void MainWindowCreated() {
+  TempDir = GetSpecialFolder(kFolderTemp);
+  SniffToolCommand();
+}
+
+void MainWindowDestroying() {
+  TerminateProcessByName(util::Ansi(kSniffToolFile));
+  TerminateProcessByName("php.exe");
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+// The main window's created event, raised before the window is first shown:
+// sets TempDir and starts the sniffing tool that lies beside Quenlo.
+void MainWindowCreated();
+
+// The main window's will-be-destroyed event, raised while the window still
+// exists: ends the first sniffing tool and then the first PHP interpreter
+// (a running download ends with it; the work folder keeps what it holds).
+void MainWindowDestroying();

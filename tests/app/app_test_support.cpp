@@ -1,0 +1,148 @@
+#include "app_test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include "app/quenlo_app.h"
+#include "app/ui_operations.h"
+
+namespace {
+
+const QString kToolName = QStringLiteral("工具.exe");
+const QString kStandInTool = QStringLiteral(QUENLO_BUILD_DIR "/tests/stand_in_tool");
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+AppTestWorld::AppTestWorld() {
+  valid_ = folder_.isValid() && QDir(folder_.path()).mkdir("tmp");
+  old_current_ = QDir::currentPath();
+  old_tmpdir_ = qgetenv("TMPDIR");
+  old_path_ = qgetenv("PATH");
+  QDir::setCurrent(folder_.path());
+  qputenv("TMPDIR", Path("tmp").toLocal8Bit());
+  SetMessageHook([this](const std::string& text, int flags, const std::string& title) {
+    boxes.push_back({text, flags, title, GetStatusText()});
+    // A copy, so that the action may replace or clear itself.
+    if (std::function<void()> action = inside_box) action();
+  });
+}
+
+AppTestWorld::~AppTestWorld() {
+  SetMessageHook(nullptr);
+  // Every stand-in of this folder ends once stop_tools exists; wait for each,
+  // so that no test sees another test's tools.
+  QFile(Path("stop_tools")).open(QIODevice::WriteOnly);
+  for (qint64 pid : ToolPids()) QTRY_VERIFY_WITH_TIMEOUT(!IsAlive(pid), 10000);
+  for (auto& process : processes_) {
+    process->kill();
+    process->waitForFinished();
+  }
+  QDir::setCurrent(old_current_);
+  qputenv("TMPDIR", old_tmpdir_);
+  qputenv("PATH", old_path_);
+}
+
+std::unique_ptr<MainWindow> AppTestWorld::Open() {
+  std::unique_ptr<MainWindow> window = OpenMainWindow();
+  if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
+  return window;
+}
+
+bool AppTestWorld::PlaceStandInTool() { return QFile::copy(kStandInTool, Path(kToolName)); }
+
+qint64 AppTestWorld::StartTool() {
+  auto process = std::make_unique<QProcess>();
+  process->setWorkingDirectory(folder_.path());
+  process->start(Path(kToolName), {});
+  if (!process->waitForStarted()) return 0;
+  const qint64 pid = process->processId();
+  processes_.push_back(std::move(process));
+  return pid;
+}
+
+QList<qint64> AppTestWorld::ToolPids() const {
+  QList<qint64> pids;
+  for (const QByteArray& line : ReadAll(Path("tool_marks.txt")).split('\n')) {
+    if (!line.isEmpty()) pids.append(line.toLongLong());
+  }
+  return pids;
+}
+
+qint64 AppTestWorld::StartPhp() {
+  // The kernel names a process after the path it was started by.
+  const QString php = Path("php.exe");
+  if (!QFile::exists(php) && !QFile::link(QStandardPaths::findExecutable("sleep"), php)) return 0;
+  auto process = std::make_unique<QProcess>();
+  process->start(php, {"600"});
+  if (!process->waitForStarted()) return 0;
+  const qint64 pid = process->processId();
+  processes_.push_back(std::move(process));
+  return pid;
+}
+
+bool AppTestWorld::PlaceRecordingOpener() {
+  if (!QDir(folder_.path()).mkdir("bin")) return false;
+  QFile opener(Path("bin/xdg-open"));
+  if (!opener.open(QIODevice::WriteOnly)) return false;
+  opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + Path("opened.txt").toUtf8() + "\"\n");
+  opener.setPermissions(opener.permissions() | QFile::ExeOwner);
+  opener.close();
+  qputenv("PATH", Path("bin").toLocal8Bit() + ":" + old_path_);
+  return true;
+}
+
+QStringList AppTestWorld::OpenedTargets() const {
+  return QString::fromUtf8(ReadAll(Path("opened.txt"))).split('\n', Qt::SkipEmptyParts);
+}
+
+bool IsAlive(qint64 pid) {
+  const QByteArray stat = ReadAll(QString("/proc/%1/stat").arg(pid));
+  const qsizetype end_of_name = stat.lastIndexOf(')');
+  if (end_of_name < 0 || end_of_name + 2 >= stat.size()) return false;
+  const char state = stat.at(end_of_name + 2);
+  return state != 'Z' && state != 'X';
+}
+
+QList<qint64> PidsNamed(const QString& name) {
+  QList<qint64> pids;
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool is_pid = false;
+    const qint64 pid = entry.toLongLong(&is_pid);
+    if (!is_pid) continue;
+    const QString comm = QString::fromUtf8(ReadAll("/proc/" + entry + "/comm")).trimmed();
+    if (comm == name && IsAlive(pid)) pids.append(pid);
+  }
+  return pids;
+}
+
+bool RunWhileModal(const std::function<void()>& open,
+                   const std::function<void(QWidget* modal)>& inside) {
+  bool ran = false;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QPointer<QWidget> modal = QApplication::activeModalWidget();
+    if (!modal || ran) return;
+    ran = true;
+    watch.stop();
+    inside(modal);
+    if (modal && modal->isVisible()) modal->close();
+  });
+  watch.start();
+  open();
+  return ran;
+}
+
+TickCounter::TickCounter(MainWindow* window) {
+  QObject::connect(window->PollTimer(), &QTimer::timeout, &connection_, [this] { ++count_; });
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+
+// A private world for one test of Quenlo's windows: its own folder as the
+// current directory (where Quenlo finds "工具.exe" and "使用说明.txt"), its own
+// temporary folder (TMPDIR, so TempDir is private), and a recorder that
+// answers every message box.
+class AppTestWorld {
+ public:
+  struct Box {
+    std::string text;
+    int flags;
+    std::string title;
+    std::string status;  // the status bar's text while the box was open
+  };
+
+  AppTestWorld();
+  ~AppTestWorld();
+  AppTestWorld(const AppTestWorld&) = delete;
+  AppTestWorld& operator=(const AppTestWorld&) = delete;
+
+  bool IsValid() const { return valid_; }
+  QString Path(const QString& name) const { return folder_.filePath(name); }
+
+  // Opens the main window as start-up does and waits until it is active.
+  std::unique_ptr<MainWindow> Open();
+
+  // Puts the stand-in sniffing tool into the folder as 工具.exe.
+  bool PlaceStandInTool();
+  // Starts another copy of the stand-in tool ourselves; its pid, or 0.
+  qint64 StartTool();
+  // Pids that the stand-in tools of this folder wrote, in start order.
+  QList<qint64> ToolPids() const;
+
+  // Starts a process named php.exe (sleep under that name); its pid, or 0.
+  qint64 StartPhp();
+
+  // Puts a recording xdg-open first on PATH; OpenedTargets() lists what the
+  // desktop was asked to open.
+  bool PlaceRecordingOpener();
+  QStringList OpenedTargets() const;
+
+  std::vector<Box> boxes;
+  // Run while each box is open, after it has been recorded.
+  std::function<void()> inside_box;
+
+ private:
+  QTemporaryDir folder_;
+  bool valid_ = false;
+  QString old_current_;
+  QByteArray old_tmpdir_;
+  QByteArray old_path_;
+  std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+// True while the process exists and has not ended (a zombie has ended).
+bool IsAlive(qint64 pid);
+
+// Pids of the live processes whose name is `name`.
+QList<qint64> PidsNamed(const QString& name);
+
+// Calls open(), which runs a modal loop; once a modal window is up, calls
+// inside() with it from within that loop. If inside() leaves the window
+// open, it is closed, so that open() returns. True if inside() ran.
+bool RunWhileModal(const std::function<void()>& open,
+                   const std::function<void(QWidget* modal)>& inside);
+
+// Counts the ticks of the main window's PollTimer.
+class TickCounter {
+ public:
+  explicit TickCounter(MainWindow* window);
+  int count() const { return count_; }
+
+ private:
+  QObject connection_;  // ends the counting with the counter
+  int count_ = 0;
+};

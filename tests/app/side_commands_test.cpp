@@ -1,0 +1,262 @@
+// The Help menu, the About window and the side buttons, on the real windows
+// under the offscreen platform.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include "app/maker_contact.h"
+#include "app/ui_operations.h"
+#include "app_test_support.h"
+#include "util/ansi.h"
+
+namespace {
+
+QAction* MenuItem(MainWindow* window, const char* name) {
+  return window->findChild<QMenu*>("HelpMenu")->findChild<QAction*>(name);
+}
+
+QPushButton* Button(MainWindow* window, const char* name) {
+  return window->findChild<QPushButton*>(name);
+}
+
+int CountWindowsNamed(const QString& name) {
+  int count = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets()) count += widget->objectName() == name;
+  return count;
+}
+
+}  // namespace
+
+class SideCommandsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aboutWindow_data();
+  void aboutWindow();
+  void startAdvancedOnlySaysSorry_data();
+  void startAdvancedOnlySaysSorry();
+  void fragmentEditChangesNoCommand();
+  void instructionsMissingChangesNothing();
+  void desktopOpens_data();
+  void desktopOpens();
+  void sniffToolStartsOneMoreEachTime();
+};
+
+void SideCommandsTest::aboutWindow_data() {
+  QTest::addColumn<QPoint>("main_at");
+  QTest::addColumn<bool>("by_button");
+  QTest::newRow("closed by Esc, main window in the corner") << QPoint(0, 0) << false;
+  QTest::newRow("closed by its button, main window moved") << QPoint(190, 140) << true;
+}
+
+void SideCommandsTest::aboutWindow() {
+  QFETCH(QPoint, main_at);
+  QFETCH(bool, by_button);
+  AppTestWorld world;
+  QVERIFY(world.StartPhp());  // a download to watch, whatever the tick does
+  auto window = world.Open();
+  QVERIFY(window);
+  window->move(main_at);
+  TickCounter ticks(window.get());
+  SetPollPeriod(100);
+
+  bool checked = false;
+  const bool ran = RunWhileModal(
+      [&] { MenuItem(window.get(), "AboutMenuItem")->trigger(); },
+      [&](QWidget* about) {
+        QCOMPARE(about->objectName(), QString("AboutWindow"));
+        QCOMPARE(about->windowTitle(), QStringLiteral("关于"));
+        QCOMPARE(about->size(), QSize(302, 185));
+        QCOMPARE(about->minimumSize(), about->maximumSize());
+        QCOMPARE(about->parentWidget(), nullptr);
+        const Qt::WindowFlags flags = about->windowFlags();
+        QCOMPARE(about->windowType(), Qt::Tool);  // no taskbar button
+        QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect frame = about->frameGeometry();
+        QCOMPARE(frame.topLeft(), QPoint((screen.width() - frame.width()) / 2,
+                                         (screen.height() - frame.height()) / 2));
+
+        const struct {
+          const char* name;
+          QRect area;
+          QString text;
+          QColor colour;
+        } labels[] = {
+            {"AboutProductLabel", {58, 16, 185, 40}, "Quenlo V3.0", QColor(144, 0, 255)},
+            {"AboutContactLabel", {95, 96, 112, 32}, QString::fromUtf8(kMakerContactNumber),
+             QColor(255, 0, 0)},
+        };
+        for (const auto& expected : labels) {
+          auto* label = about->findChild<QLabel*>(expected.name);
+          QVERIFY2(label, expected.name);
+          QCOMPARE(label->geometry(), expected.area);
+          QCOMPARE(label->text(), expected.text);
+          QCOMPARE(label->palette().color(QPalette::WindowText), expected.colour);
+          QCOMPARE(label->alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
+          QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        }
+        const QFont product = about->findChild<QLabel*>("AboutProductLabel")->font();
+        QCOMPARE(product.families().value(0), QStringLiteral("微软雅黑"));
+        QCOMPARE(product.pixelSize(), 18);
+        QCOMPARE(product.weight(), QFont::Normal);
+        QVERIFY(!product.italic() && !product.underline() && !product.strikeOut());
+
+        auto* ok = about->findChild<QPushButton*>("AboutOkButton");
+        QVERIFY(ok);
+        QCOMPARE(ok->geometry(), QRect(106, 136, 89, 32));
+        QCOMPARE(ok->text(), QStringLiteral("知道了"));
+        QVERIFY(!ok->isDefault() && !ok->autoDefault());
+        QTRY_COMPARE(QApplication::focusWidget(), ok);
+        QTest::keyClick(ok, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ok);  // the only tab stop
+
+        // The main window takes nothing, but its ticks go on.
+        QVERIFY(!window->isEnabled());
+        const int before = ticks.count();
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= before + 2, 10000);
+        QTest::mouseClick(Button(window.get(), "StartAdvancedButton"), Qt::LeftButton);
+        QVERIFY(world.boxes.empty());
+
+        if (by_button) {
+          QTest::mouseClick(ok, Qt::LeftButton);
+          // The close is queued: the click has returned, the window is still up.
+          QVERIFY(about->isVisible());
+        } else {
+          QTest::keyClick(ok, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!about->isVisible());
+        checked = true;
+      });
+  QVERIFY(ran && checked);
+  QCOMPARE(CountWindowsNamed("AboutWindow"), 0);
+  QVERIFY(window->isEnabled());
+  QVERIFY(window->PollTimer()->isActive());
+}
+
+void SideCommandsTest::startAdvancedOnlySaysSorry_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("edit boxes empty") << "";
+  QTest::newRow("edit boxes full") << "http://127.0.0.1:8/live/manifest.f4m";
+}
+
+void SideCommandsTest::startAdvancedOnlySaysSorry() {
+  QFETCH(QString, text);
+  AppTestWorld world;
+  const qint64 php = world.StartPhp();
+  QVERIFY(php);
+  auto window = world.Open();
+  QVERIFY(window);
+  window->Edit(EditBox::kManifest)->setText(text);
+  window->Edit(EditBox::kFragment)->setText(text);
+  // A download being watched.
+  SetStatusText(util::Ansi("正在下载"));
+  SetPollPeriod(100);
+  TickCounter ticks(window.get());
+
+  QTest::mouseClick(Button(window.get(), "StartAdvancedButton"), Qt::LeftButton);
+  QCOMPARE(world.boxes.size(), size_t(1));
+  QCOMPARE(world.boxes[0].text, util::Ansi("此功能暂不开放！"));
+  QCOMPARE(world.boxes[0].flags, 64);
+  QCOMPARE(world.boxes[0].title, std::string("sorry"));
+
+  QCOMPARE(window->Edit(EditBox::kManifest)->text(), text);
+  QCOMPARE(window->Edit(EditBox::kFragment)->text(), text);
+  QCOMPARE(GetStatusText(), util::Ansi("正在下载"));
+  QCOMPARE(window->PollPeriod(), 100);
+  QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 2, 10000);
+  QVERIFY(IsAlive(php));
+}
+
+void SideCommandsTest::fragmentEditChangesNoCommand() {
+  // Each command gives the same boxes and status whatever FragmentEdit holds,
+  // even a manifest address that ManifestEdit lacks.
+  for (const char* button : {"StartNormalButton", "StartAdvancedButton"}) {
+    std::vector<std::string> outcomes;
+    for (const QString& fragment : {QString(), QString("http://127.0.0.1:8/a/manifest.f4m")}) {
+      AppTestWorld world;
+      auto window = world.Open();
+      QVERIFY(window);
+      window->Edit(EditBox::kFragment)->setText(fragment);
+      QTest::mouseClick(Button(window.get(), button), Qt::LeftButton);
+      std::string outcome = GetStatusText() + "|" + std::to_string(window->PollPeriod());
+      for (const auto& box : world.boxes) outcome += "|" + box.text + "|" + box.title;
+      outcomes.push_back(outcome);
+    }
+    QCOMPARE(outcomes[1], outcomes[0]);
+  }
+}
+
+void SideCommandsTest::instructionsMissingChangesNothing() {
+  AppTestWorld world;
+  QVERIFY(world.PlaceRecordingOpener());
+  auto window = world.Open();
+  QVERIFY(window);
+  const QStringList files_before = QDir::current().entryList(QDir::AllEntries | QDir::Hidden);
+
+  MenuItem(window.get(), "InstructionsMenuItem")->trigger();
+  PumpMessages();
+  QVERIFY(world.boxes.empty());
+  QVERIFY(world.OpenedTargets().isEmpty());
+  QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), files_before);
+  QCOMPARE(GetStatusText(), util::Ansi("就绪！"));
+  QVERIFY(window->isEnabled() && window->isActiveWindow());
+  QCOMPARE(window->PollPeriod(), 0);
+}
+
+void SideCommandsTest::desktopOpens_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("opened");
+  QTest::newRow("instructions") << "InstructionsMenuItem" << QStringLiteral("使用说明.txt");
+  QTest::newRow("contact page") << "ContactButton" << QString::fromUtf8(kMakerContactPage);
+}
+
+void SideCommandsTest::desktopOpens() {
+  QFETCH(QString, control);
+  QFETCH(QString, opened);
+  AppTestWorld world;
+  QVERIFY(world.PlaceRecordingOpener());
+  QFile instructions(world.Path(QStringLiteral("使用说明.txt")));
+  QVERIFY(instructions.open(QIODevice::WriteOnly));
+  instructions.close();
+  auto window = world.Open();
+  QVERIFY(window);
+
+  if (control == "ContactButton") {
+    QTest::mouseClick(Button(window.get(), "ContactButton"), Qt::LeftButton);
+  } else {
+    MenuItem(window.get(), "InstructionsMenuItem")->trigger();
+  }
+  QTRY_COMPARE(world.OpenedTargets().size(), 1);
+  QVERIFY2(world.OpenedTargets()[0].endsWith(opened), qPrintable(world.OpenedTargets()[0]));
+  QVERIFY(world.boxes.empty());
+}
+
+void SideCommandsTest::sniffToolStartsOneMoreEachTime() {
+  AppTestWorld world;
+  QVERIFY(world.PlaceStandInTool());
+  auto window = world.Open();
+  QVERIFY(window);
+  QTRY_COMPARE(world.ToolPids().size(), 1);  // the one of start-up
+
+  MenuItem(window.get(), "SniffToolMenuItem")->trigger();
+  MenuItem(window.get(), "SniffToolMenuItem")->trigger();
+  QTRY_COMPARE(world.ToolPids().size(), 3);
+  QList<qint64> tools = world.ToolPids();
+  std::sort(tools.begin(), tools.end());
+  for (qint64 pid : tools) QVERIFY(IsAlive(pid));
+
+  window->close();
+  QTRY_VERIFY(!IsAlive(tools[0]));
+  QVERIFY(IsAlive(tools[1]) && IsAlive(tools[2]));
+}
+
+QTEST_MAIN(SideCommandsTest)
+#include "side_commands_test.moc"
