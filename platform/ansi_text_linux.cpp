@@ -1,8 +1,7 @@
-#include <iconv.h>
+#include "platform/ansi_text.h"
 
 #include <cerrno>
-
-#include "platform/ansi_text.h"
+#include <iconv.h>
 
 namespace platform {
 namespace {
