@@ -30,4 +30,10 @@ std::string GetKnownFolder(KnownFolder folder);
 // links there. Empty text when the check fails.
 std::string GetTempFolder();
 
+// Makes the folder (native path) with mode 0700 when missing, and tells
+// whether it is a real folder, not a link, owned by this user, with mode
+// 0700. A narrower mode (from the umask) is widened to 0700; a folder that
+// others may enter is refused.
+bool MakePrivateFolder(const std::string& native_path);
+
 }  // namespace platform

@@ -85,9 +85,10 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
-// Makes or checks the user's private folder below /tmp. Opening it without
-// following links and checking the open folder leaves no window in which a
-// planted link could be swapped in.
+}  // namespace
+
+// Opening the folder without following links and checking the open folder
+// leaves no window in which a planted link could be swapped in.
 bool MakePrivateFolder(const std::string& path) {
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -100,8 +101,6 @@ bool MakePrivateFolder(const std::string& path) {
   close(fd);
   return ok;
 }
-
-}  // namespace
 
 std::string GetKnownFolder(KnownFolder folder) {
   if (folder == KnownFolder::kTemp) return GetTempFolder();
