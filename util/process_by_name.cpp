@@ -1,7 +1,68 @@
-// Placeholder until the process operations land.
 #include "util/process_by_name.h"
 
-std::uint32_t FindProcessIdByName(const std::string&, bool) { return 0; }
-bool IsProcessRunning(const std::string&, bool) { return false; }
-bool TerminateProcessByName(const std::string&, bool) { return false; }
-bool TerminateProcessByName() { return false; }
+#include <optional>
+
+#include "platform/ansi_text.h"
+#include "platform/process_snapshot.h"
+#include "util/program_location.h"
+
+namespace {
+
+// Folds ASCII capitals only. A byte of 0x80 or above starts a double-byte
+// character: it and the byte after it stay as they are, even when that second
+// byte looks like a capital.
+std::string FoldCase(const std::string& name) {
+  std::string folded = name;
+  for (size_t i = 0; i < folded.size(); ++i) {
+    unsigned char c = folded[i];
+    if (platform::IsLeadByte(c))
+      ++i;
+    else if (c >= 'A' && c <= 'Z')
+      folded[i] = static_cast<char>(c + ('a' - 'A'));
+  }
+  return folded;
+}
+
+// Process names never hold a folder; a name with one matches nothing, even
+// where a Linux name happens to hold the separator byte.
+bool HoldsFolder(const std::string& name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (platform::IsLeadByte(name[i]))
+      ++i;
+    else if (name[i] == '\\' || name[i] == '/')
+      return true;
+  }
+  return false;
+}
+
+// The first process in the snapshot's order whose name matches.
+std::optional<platform::ProcessEntry> FindFirstMatch(const std::string& name, bool caseSensitive) {
+  if (name.empty() || HoldsFolder(name)) return std::nullopt;
+  platform::ProcessSnapshot snapshot;
+  const std::string wanted = caseSensitive ? name : FoldCase(name);
+  platform::ProcessEntry entry;
+  while (snapshot.Next(entry)) {
+    if ((caseSensitive ? entry.exe_name : FoldCase(entry.exe_name)) == wanted) return entry;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::uint32_t FindProcessIdByName(const std::string& name, bool caseSensitive) {
+  std::optional<platform::ProcessEntry> entry = FindFirstMatch(name, caseSensitive);
+  return entry ? entry->pid : 0;
+}
+
+bool IsProcessRunning(const std::string& name, bool caseSensitive) {
+  return FindFirstMatch(name, caseSensitive).has_value();
+}
+
+bool TerminateProcessByName(const std::string& name, bool caseSensitive) {
+  // Only the first match is tried, even when it may not be ended and a later
+  // one could be.
+  std::optional<platform::ProcessEntry> entry = FindFirstMatch(name, caseSensitive);
+  return entry && platform::KillProcess(*entry);
+}
+
+bool TerminateProcessByName() { return TerminateProcessByName(GetExecutableName(), false); }

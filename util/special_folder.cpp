@@ -1,4 +1,49 @@
-// Placeholder until the launch operations land.
 #include "util/special_folder.h"
 
-std::string GetSpecialFolder(int) { return {}; }
+#include "platform/ansi_text.h"
+#include "platform/known_folders.h"
+
+namespace {
+
+struct FolderSource {
+  int code;
+  platform::KnownFolder folder;
+};
+
+constexpr FolderSource kFolderSources[] = {
+    {kFolderDocuments, platform::KnownFolder::kDocuments},
+    {kFolderFavorites, platform::KnownFolder::kFavorites},
+    {kFolderDesktop, platform::KnownFolder::kDesktop},
+    {kFolderFonts, platform::KnownFolder::kFonts},
+    {kFolderStartMenu, platform::KnownFolder::kStartMenu},
+    {kFolderPrograms, platform::KnownFolder::kPrograms},
+    {kFolderStartup, platform::KnownFolder::kStartup},
+    {kFolderAppData, platform::KnownFolder::kAppData},
+    {kFolderWindows, platform::KnownFolder::kSystemRoot},
+    {kFolderSystem, platform::KnownFolder::kSystemPrograms},
+    {kFolderTemp, platform::KnownFolder::kTemp},
+};
+
+// Whether the path's last character is a backslash. A path that ends in a
+// double-byte character whose second byte is 0x5C does not: it still needs
+// its separator, or the folder's name would run into what follows it.
+bool EndsInSeparator(const std::string& path) {
+  bool last_is_separator = false;
+  for (size_t i = 0; i < path.size(); ++i) {
+    last_is_separator = !platform::IsLeadByte(path[i]) && path[i] == '\\';
+    if (platform::IsLeadByte(path[i])) ++i;
+  }
+  return last_is_separator;
+}
+
+}  // namespace
+
+std::string GetSpecialFolder(int folder_code) {
+  for (const FolderSource& source : kFolderSources) {
+    if (source.code != folder_code) continue;
+    std::string path = platform::GetKnownFolder(source.folder);
+    if (!path.empty() && !EndsInSeparator(path)) path.push_back('\\');
+    return path;
+  }
+  return {};
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/process_launch.h"
+
+// The batch interpreter: what the command interpreter does with a ".bat" or
+// ".cmd" file, without any shell. Each command line starts one program and
+// is waited for; there are no operators, redirections or built-in commands,
+// so "&&", ";", "|" and ">" reach the program as plain text.
+namespace platform {
+
+struct BatchArgument {
+  std::string text;    // UTF-8, as written
+  std::string native;  // UTF-8 native form ('\' to '/'), when text holds a '\'
+};
+
+struct BatchCommand {
+  std::string program;                     // ANSI, as written
+  std::vector<std::string> program_paths;  // where to look for it, in order
+  std::vector<BatchArgument> arguments;
+};
+
+// The command lines of a batch file's ANSI text, in order: blank lines,
+// "echo off", "rem" lines, labels and "::" comments are dropped, a leading
+// '@' is removed, "%%" gives '%', "%NAME%" the environment's value (empty
+// when unset), "%0" to "%9" the batch's parameters (params[0] is the batch's
+// own name) and "%*" all but the name. A last line without a line end counts.
+std::vector<std::string> BatchCommandLines(std::string_view text,
+                                           const std::vector<std::string>& params);
+
+// Reads the batch file (native path) and prepares its commands, with the
+// ANSI parameters the batch was called with (params[0]: its name). Nothing
+// is run. Empty when the file cannot be read.
+std::optional<std::vector<BatchCommand>> LoadBatchFile(const std::string& native_path,
+                                                       const std::vector<std::string>& params);
+
+// Runs the commands in this process, in order, each to its end. A command
+// whose program is not found is passed over. An argument that holds '\' is
+// handed over in native form when that form names an existing file or folder
+// (relative to the current folder). Returns the exit code of the last
+// command run, or 1 when none ran.
+int RunBatchCommands(const std::vector<BatchCommand>& commands);
+
+// Runs the commands in a forked child of this process (which is not a shell
+// and does not exec one), so that the caller need not wait. The child takes
+// the show command's terminal set-up, hands no other descriptor down, and is
+// named "cmd.exe" in the process list.
+ChildProcess StartBatchInterpreter(std::vector<BatchCommand> commands, const SpawnOptions& options);
+
+}  // namespace platform

@@ -1,0 +1,227 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <strings.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/ansi_text.h"
+#include "platform/batch_interpreter.h"
+#include "platform/command_line.h"
+#include "platform/native_path.h"
+#include "platform/program_search.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimLeft(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  return s;
+}
+
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// Lines the interpreter reads but does not run. An echo setting only matters
+// to an interpreter that shows the commands, which this one never does.
+bool IsSkipped(std::string_view line) {
+  if (line.empty() || line.front() == ':') return true;  // labels and "::"
+  size_t word_end = 0;
+  while (word_end < line.size() && !IsBlank(line[word_end])) ++word_end;
+  if (EqualsIgnoringCase(line.substr(0, word_end), "rem")) return true;
+  std::string_view trimmed = TrimRight(line);
+  return EqualsIgnoringCase(trimmed, "echo off") || EqualsIgnoringCase(trimmed, "echo on");
+}
+
+// The environment is case-insensitive for the command interpreter.
+std::string EnvironmentValue(std::string_view ansi_name) {
+  std::string name = AnsiToUtf8(ansi_name);
+  if (const char* value = getenv(name.c_str())) return Utf8ToAnsi(value);
+  for (char** env = environ; *env != nullptr; ++env) {
+    std::string_view entry(*env);
+    size_t eq = entry.find('=');
+    if (eq != std::string_view::npos && EqualsIgnoringCase(entry.substr(0, eq), name))
+      return Utf8ToAnsi(entry.substr(eq + 1));
+  }
+  return {};
+}
+
+std::string ExpandVariables(std::string_view line, const std::vector<std::string>& params) {
+  std::string out;
+  size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (IsLeadByte(c) && i + 1 < line.size()) {
+      out.append(line.substr(i, 2));
+      i += 2;
+      continue;
+    }
+    if (c != '%') {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    char next = i + 1 < line.size() ? line[i + 1] : '\0';
+    if (next == '%') {
+      out.push_back('%');
+      i += 2;
+    } else if (next >= '0' && next <= '9') {
+      size_t index = next - '0';
+      if (index < params.size()) out += params[index];
+      i += 2;
+    } else if (next == '*') {
+      for (size_t p = 1; p < params.size(); ++p) out += (p > 1 ? " " : "") + params[p];
+      i += 2;
+    } else {
+      size_t close = line.find('%', i + 1);
+      if (close == std::string_view::npos) {
+        ++i;  // a lone '%' is dropped, as in a batch file
+      } else {
+        out += EnvironmentValue(line.substr(i + 1, close - i - 1));
+        i = close + 1;
+      }
+    }
+  }
+  return out;
+}
+
+bool HoldsBackslash(std::string_view ansi) {
+  for (size_t i = 0; i < ansi.size(); ++i) {
+    if (IsLeadByte(ansi[i]))
+      ++i;
+    else if (ansi[i] == '\\')
+      return true;
+  }
+  return false;
+}
+
+bool Exists(const std::string& native_path) {
+  struct stat st;
+  return stat(native_path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      return std::nullopt;
+    }
+    text.append(buffer, n);
+  }
+  close(fd);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> BatchCommandLines(std::string_view text,
+                                           const std::vector<std::string>& params) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = TrimLeft(line);
+    while (!line.empty() && line.front() == '@') line = TrimLeft(line.substr(1));
+    if (IsSkipped(line)) continue;
+    std::string expanded = ExpandVariables(line, params);
+    if (TrimLeft(expanded).empty()) continue;
+    lines.push_back(std::move(expanded));
+  }
+  return lines;
+}
+
+std::optional<std::vector<BatchCommand>> LoadBatchFile(const std::string& native_path,
+                                                       const std::vector<std::string>& params) {
+  std::optional<std::string> text = ReadWholeFile(native_path);
+  if (!text) return std::nullopt;
+  std::vector<BatchCommand> commands;
+  for (const std::string& line : BatchCommandLines(*text, params)) {
+    std::vector<ProgramCandidate> candidates = ProgramCandidates(line);
+    if (candidates.empty()) continue;
+    // The interpreter reads the program name up to the first blank or the
+    // closing quote; it does not try longer names with spaces.
+    const ProgramCandidate& first = candidates.front();
+    BatchCommand command;
+    command.program = first.program;
+    command.program_paths = ProgramSearchPaths(first.program, SearchOrder::kCurrentFolderFirst);
+    for (const std::string& arg : SplitCommandLine(first.rest)) {
+      BatchArgument argument{AnsiToUtf8(arg), {}};
+      if (HoldsBackslash(arg)) argument.native = ToNativePath(arg);
+      command.arguments.push_back(std::move(argument));
+    }
+    commands.push_back(std::move(command));
+  }
+  return commands;
+}
+
+int RunBatchCommands(const std::vector<BatchCommand>& commands) {
+  int last_code = 1;
+  for (const BatchCommand& command : commands) {
+    std::string found = FindRunnable(command.program_paths);
+    if (found.empty()) continue;
+    if (IsBatchFile(found)) {
+      std::vector<std::string> params = {command.program};
+      for (const BatchArgument& arg : command.arguments) params.push_back(Utf8ToAnsi(arg.text));
+      if (std::optional<std::vector<BatchCommand>> nested = LoadBatchFile(found, params))
+        last_code = RunBatchCommands(*nested);
+      continue;
+    }
+    std::vector<std::string> argv = {ProgramArgumentZero(command.program, found)};
+    for (const BatchArgument& arg : command.arguments)
+      argv.push_back(!arg.native.empty() && Exists(arg.native) ? arg.native : arg.text);
+    ChildProcess child = SpawnProgram(found, argv);
+    if (child.IsValid()) last_code = child.Wait();
+  }
+  return last_code;
+}
+
+ChildProcess StartBatchInterpreter(std::vector<BatchCommand> commands,
+                                   const SpawnOptions& options) {
+  pid_t pid = fork();
+  if (pid < 0) return {};
+  if (pid > 0) return ChildProcess(pid);
+
+  // The child: only the forking thread lives on here. It sets itself up as
+  // posix_spawn would, runs the batch and never returns to the caller's code.
+  if (options.show == kSwHide) {
+    setsid();
+    int null_fd = open("/dev/null", O_RDWR);
+    if (null_fd >= 0) {
+      dup2(null_fd, 0);
+      dup2(null_fd, 1);
+      dup2(null_fd, 2);
+    }
+  }
+  if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) _exit(1);
+  close_range(3, ~0U, 0);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  signal(SIGPIPE, SIG_DFL);
+  signal(SIGCHLD, SIG_DFL);
+  prctl(PR_SET_NAME, "cmd.exe");
+  _exit(RunBatchCommands(commands) & 0xFF);
+}
+
+}  // namespace platform

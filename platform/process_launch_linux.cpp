@@ -1,0 +1,151 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "platform/ansi_text.h"
+#include "platform/batch_interpreter.h"
+#include "platform/command_line.h"
+#include "platform/native_path.h"
+#include "platform/process_launch.h"
+#include "platform/program_search.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+int WaitForPid(int pid) {
+  int status = 0;
+  int rc;
+  do {
+    rc = waitpid(pid, &status, 0);
+  } while (rc < 0 && errno == EINTR);
+  if (rc < 0) return -1;  // ECHILD: someone set SIGCHLD to be ignored
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// The argument list in the form exec wants; the strings must outlive it.
+std::vector<char*> ExecArgv(const std::vector<std::string>& argv) {
+  std::vector<char*> out;
+  out.reserve(argv.size() + 1);
+  for (const std::string& arg : argv) out.push_back(const_cast<char*>(arg.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+// posix_spawn attributes that give the child a clean start: no blocked
+// signals, SIGPIPE and SIGCHLD at their defaults, and for a hidden child a
+// session of its own without a terminal.
+struct SpawnSetup {
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_t actions;
+
+  explicit SpawnSetup(const SpawnOptions& options) {
+    posix_spawnattr_init(&attr);
+    posix_spawn_file_actions_init(&actions);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    if (options.show == kSwHide) {
+      flags |= POSIX_SPAWN_SETSID;
+      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawnattr_setflags(&attr, flags);
+    // Handles are not inherited, as with the Windows call.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (!options.working_folder.empty())
+      posix_spawn_file_actions_addchdir_np(&actions, options.working_folder.c_str());
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+}  // namespace
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+  if (this != &other) {
+    Release();
+    pid_ = other.pid_;
+    other.pid_ = -1;
+  }
+  return *this;
+}
+
+ChildProcess::~ChildProcess() { Release(); }
+
+int ChildProcess::Wait() {
+  if (pid_ <= 0) return -1;
+  int code = WaitForPid(pid_);
+  pid_ = -1;
+  return code;
+}
+
+void ChildProcess::Release() {
+  if (pid_ <= 0) return;
+  int pid = pid_;
+  pid_ = -1;
+  // Nobody waits for this child: a thread of its own reaps it when it ends.
+  // If no thread can be made, the child stays a zombie until we exit.
+  try {
+    std::thread([pid] { WaitForPid(pid); }).detach();
+  } catch (...) {
+  }
+}
+
+ChildProcess SpawnProgram(const std::string& path, const std::vector<std::string>& argv,
+                          const SpawnOptions& options) {
+  if (path.empty() || argv.empty()) return {};
+  SpawnSetup setup(options);
+  std::vector<char*> exec_argv = ExecArgv(argv);
+  pid_t pid = -1;
+  // glibc's posix_spawn reports a failed exec as its result.
+  // A relative program path would otherwise be read in the new working folder.
+  std::string program = options.working_folder.empty() ? path : AbsolutePath(path);
+  if (posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, exec_argv.data(), environ) !=
+      0)
+    return {};
+  return ChildProcess(pid);
+}
+
+ChildProcess CreateProcessFromCommandLine(std::string_view command_line,
+                                          const SpawnOptions& options) {
+  for (const ProgramCandidate& candidate : ProgramCandidates(command_line)) {
+    std::string found =
+        FindRunnable(ProgramSearchPaths(candidate.program, SearchOrder::kProgramFolderFirst));
+    if (found.empty()) continue;
+    if (IsBatchFile(found)) {
+      std::vector<std::string> params = SplitCommandLine(candidate.rest);
+      params.insert(params.begin(), candidate.program);
+      std::optional<std::vector<BatchCommand>> commands = LoadBatchFile(found, params);
+      if (!commands) return {};
+      return StartBatchInterpreter(std::move(*commands), options);
+    }
+    std::vector<std::string> argv = {ProgramArgumentZero(candidate.program, found)};
+    for (const std::string& arg : SplitCommandLine(candidate.rest)) argv.push_back(AnsiToUtf8(arg));
+    return SpawnProgram(found, argv, options);
+  }
+  return {};
+}
+
+}  // namespace platform

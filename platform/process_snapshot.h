@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The running processes, as the process snapshot of the Windows "A" calls
+// lists them: an identifier and the executable file name.
+namespace platform {
+
+struct ProcessEntry {
+  std::uint32_t pid = 0;
+  // The file name the process was started by (no folder), as ANSI text.
+  std::string exe_name;
+  // Clock ticks after boot; tells a process apart from a later one that got
+  // the same pid.
+  std::uint64_t start_time = 0;
+};
+
+// One walk over the processes in the order the system lists them. Zombies
+// (ended, not yet reaped) are not listed; a process that ends during the walk
+// is skipped. Costs one small read per process, more only for a name that
+// the kernel cut short.
+class ProcessSnapshot {
+ public:
+  ProcessSnapshot();
+  ~ProcessSnapshot();
+  ProcessSnapshot(const ProcessSnapshot&) = delete;
+  ProcessSnapshot& operator=(const ProcessSnapshot&) = delete;
+
+  // False when the process list could not be opened.
+  [[nodiscard]] bool IsValid() const;
+
+  // Fills entry with the next process; false when none is left.
+  [[nodiscard]] bool Next(ProcessEntry& entry);
+
+ private:
+  struct Walk;
+  std::unique_ptr<Walk> walk_;
+};
+
+// Ends the process with SIGKILL, provided it is still the one the entry
+// describes (a pid taken over by a newer process is left alone). False when
+// it has gone, or when this user may not signal it. Does not wait for it.
+[[nodiscard]] bool KillProcess(const ProcessEntry& entry);
+
+}  // namespace platform

@@ -1,0 +1,185 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "platform/ansi_text.h"
+#include "platform/process_snapshot.h"
+
+namespace platform {
+namespace {
+
+// The kernel keeps at most 15 bytes of the name (TASK_COMM_LEN - 1).
+constexpr size_t kCommCut = 15;
+
+// Reads a small /proc file of one process, relative to the open /proc folder.
+// Returns the byte count, or -1 when the process has gone.
+ssize_t ReadProcFile(int proc_fd, const char* path, char* buffer, size_t size) {
+  int fd = openat(proc_fd, path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  ssize_t n;
+  do {
+    n = read(fd, buffer, size);
+  } while (n < 0 && errno == EINTR);
+  close(fd);
+  return n;
+}
+
+struct StatFields {
+  std::string_view comm;
+  char state = 0;
+  std::uint64_t start_time = 0;
+};
+
+// "pid (comm) S ppid ... starttime ...": the name may hold spaces and ')',
+// so it ends at the LAST ')'. starttime is field 22, the 20th after the name.
+bool ParseStat(std::string_view stat, StatFields& out) {
+  size_t open = stat.find('(');
+  size_t close = stat.rfind(')');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+    return false;
+  out.comm = stat.substr(open + 1, close - open - 1);
+  std::string_view rest = stat.substr(close + 1);
+  int field = 2;
+  size_t i = 0;
+  while (i < rest.size()) {
+    while (i < rest.size() && rest[i] == ' ') ++i;
+    size_t end = rest.find(' ', i);
+    if (end == std::string_view::npos) end = rest.size();
+    ++field;
+    if (field == 3) out.state = rest[i];
+    if (field == 22) {
+      auto [ptr, ec] = std::from_chars(rest.data() + i, rest.data() + end, out.start_time);
+      return ec == std::errc() && out.state != 0;
+    }
+    i = end;
+  }
+  return false;
+}
+
+std::string_view BaseName(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// A name cut at 15 bytes is completed from argv[0] or the exe link, but only
+// when that name begins with the cut one: a process may have rewritten its
+// argv[0], and the exe link of a program started through a link names the
+// link's target.
+std::string CompleteName(int proc_fd, std::string_view pid, std::string_view comm) {
+  char buffer[4096];
+  std::string path = std::string(pid) + "/cmdline";
+  ssize_t n = ReadProcFile(proc_fd, path.c_str(), buffer, sizeof buffer);
+  if (n > 0) {
+    std::string_view argv0(buffer, strnlen(buffer, n));
+    std::string_view name = BaseName(argv0);
+    if (name.size() > comm.size() && name.substr(0, comm.size()) == comm) return std::string(name);
+  }
+  path = std::string(pid) + "/exe";
+  n = readlinkat(proc_fd, path.c_str(), buffer, sizeof buffer);
+  if (n > 0) {
+    std::string_view target(buffer, n);
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (target.ends_with(kDeleted)) target.remove_suffix(kDeleted.size());
+    std::string_view name = BaseName(target);
+    if (name.size() > comm.size() && name.substr(0, comm.size()) == comm) return std::string(name);
+  }
+  return std::string(comm);
+}
+
+bool IsPid(const char* name) {
+  if (*name == '\0') return false;
+  for (; *name; ++name)
+    if (*name < '0' || *name > '9') return false;
+  return true;
+}
+
+// Reads one process's stat; false when it has gone, is a zombie, or the file
+// does not parse.
+bool ReadStat(int proc_fd, std::string_view pid, StatFields& fields, char* buffer, size_t size) {
+  char path[32];
+  std::string_view suffix = "/stat";
+  if (pid.size() + suffix.size() + 1 > sizeof path) return false;
+  pid.copy(path, pid.size());
+  suffix.copy(path + pid.size(), suffix.size());
+  path[pid.size() + suffix.size()] = '\0';
+  ssize_t n = ReadProcFile(proc_fd, path, buffer, size);
+  if (n <= 0 || !ParseStat(std::string_view(buffer, n), fields)) return false;
+  // Z: ended but not reaped; X: being torn down. Neither is running.
+  return fields.state != 'Z' && fields.state != 'X';
+}
+
+}  // namespace
+
+struct ProcessSnapshot::Walk {
+  int proc_fd = -1;
+  DIR* dir = nullptr;
+};
+
+ProcessSnapshot::ProcessSnapshot() : walk_(std::make_unique<Walk>()) {
+  walk_->proc_fd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (walk_->proc_fd < 0) return;
+  // The directory stream gets its own descriptor, so that proc_fd stays ours.
+  int dir_fd = fcntl(walk_->proc_fd, F_DUPFD_CLOEXEC, 0);
+  if (dir_fd >= 0) {
+    walk_->dir = fdopendir(dir_fd);
+    if (walk_->dir == nullptr) close(dir_fd);
+  }
+}
+
+ProcessSnapshot::~ProcessSnapshot() {
+  if (walk_->dir != nullptr) closedir(walk_->dir);
+  if (walk_->proc_fd >= 0) close(walk_->proc_fd);
+}
+
+bool ProcessSnapshot::IsValid() const { return walk_->dir != nullptr; }
+
+bool ProcessSnapshot::Next(ProcessEntry& entry) {
+  if (walk_->dir == nullptr) return false;
+  char buffer[1024];
+  while (dirent* d = readdir(walk_->dir)) {
+    if (!IsPid(d->d_name)) continue;
+    std::string_view pid(d->d_name);
+    StatFields fields;
+    if (!ReadStat(walk_->proc_fd, pid, fields, buffer, sizeof buffer)) continue;
+    std::uint32_t id = 0;
+    std::from_chars(pid.data(), pid.data() + pid.size(), id);
+    entry.pid = id;
+    entry.start_time = fields.start_time;
+    if (fields.comm.size() == kCommCut)
+      entry.exe_name = Utf8ToAnsi(CompleteName(walk_->proc_fd, pid, fields.comm));
+    else
+      entry.exe_name = Utf8ToAnsi(fields.comm);
+    return true;
+  }
+  return false;
+}
+
+bool KillProcess(const ProcessEntry& entry) {
+  if (entry.pid == 0) return false;
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(entry.pid), 0));
+  if (pidfd < 0) return false;
+  // The pidfd pins whichever process holds the pid now. If that process still
+  // has the start time of the listed one, it is the listed one.
+  bool same = false;
+  int proc_fd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (proc_fd >= 0) {
+    char buffer[1024];
+    std::string pid = std::to_string(entry.pid);
+    StatFields fields;
+    same = ReadStat(proc_fd, pid, fields, buffer, sizeof buffer) &&
+           fields.start_time == entry.start_time;
+    close(proc_fd);
+  }
+  bool killed = same && syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0) == 0;
+  close(pidfd);
+  return killed;
+}
+
+}  // namespace platform

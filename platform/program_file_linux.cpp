@@ -1,0 +1,29 @@
+#include <limits.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "platform/native_path.h"
+#include "platform/program_file.h"
+
+namespace platform {
+
+std::string GetProgramFilePath() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer) return {};
+  return FromNativePath(std::string_view(buffer, n));
+}
+
+std::string GetCurrentFolder() {
+  std::unique_ptr<char, decltype(&free)> cwd(getcwd(nullptr, 0), &free);
+  if (!cwd) return {};
+  return FromNativePath(cwd.get());
+}
+
+bool SetCurrentFolder(const std::string& folder) {
+  if (folder.empty()) return false;
+  return chdir(ToNativePath(folder).c_str()) == 0;
+}
+
+}  // namespace platform

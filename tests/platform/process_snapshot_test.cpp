@@ -1,0 +1,100 @@
+#include "platform/process_snapshot.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "tests/support/test_processes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::TempFolder;
+
+std::optional<platform::ProcessEntry> EntryOf(int pid) {
+  platform::ProcessSnapshot snapshot;
+  platform::ProcessEntry entry;
+  while (snapshot.Next(entry))
+    if (entry.pid == static_cast<std::uint32_t>(pid)) return entry;
+  return std::nullopt;
+}
+
+// A sleep started through a link, so that the kernel names it after the link.
+int StartSleepAs(const TempFolder& folder, const std::string& name) {
+  fs::path link = fs::path(folder.path()) / name;
+  fs::create_symlink(test_support::FindOnPath("sleep"), link);
+  return test_support::StartProcess(link.string(), {link.string(), "600"});
+}
+
+TEST(ProcessSnapshot, ListsLiveProcessesWithTheirFullNameButNoZombies) {
+  TempFolder folder;
+  // Longer than the 15 bytes the kernel keeps.
+  const std::string long_name = "quenlo_snapshot_long_name.exe";
+  int live = StartSleepAs(folder, long_name);
+  ASSERT_GT(live, 0);
+  int zombie = test_support::MakeZombie();
+  ASSERT_EQ(test_support::ProcessState(zombie), 'Z');
+
+  std::optional<platform::ProcessEntry> entry = EntryOf(live);
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(entry->exe_name, long_name);
+  EXPECT_NE(entry->start_time, 0u);
+  EXPECT_FALSE(EntryOf(zombie).has_value());
+  EXPECT_TRUE(EntryOf(getpid()).has_value());
+
+  test_support::ReapZombie(zombie);
+  test_support::KillAndReap(live);
+}
+
+TEST(KillProcess, EndsTheListedProcessOnlyWhileItIsTheSameOne) {
+  TempFolder folder;
+  int pid = StartSleepAs(folder, "quenlo_kill_me");
+  ASSERT_GT(pid, 0);
+  std::optional<platform::ProcessEntry> entry = EntryOf(pid);
+  ASSERT_TRUE(entry.has_value());
+
+  // An entry whose start time differs stands for an earlier process that
+  // held the same pid: it is left alone.
+  platform::ProcessEntry stale = *entry;
+  stale.start_time += 1;
+  EXPECT_FALSE(platform::KillProcess(stale));
+  EXPECT_TRUE(test_support::IsAlive(pid));
+
+  EXPECT_TRUE(platform::KillProcess(*entry));
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_FALSE(platform::KillProcess(*entry));  // gone
+}
+
+TEST(KillProcess, FailsForAProcessThisUserMayNotSignal) {
+  TempFolder folder;
+  int pid = StartSleepAs(folder, "quenlo_not_yours");
+  ASSERT_GT(pid, 0);
+  std::optional<platform::ProcessEntry> entry = EntryOf(pid);
+  ASSERT_TRUE(entry.has_value());
+
+  // Try it as another user: a child that drops to "nobody" when we are root.
+  pid_t tester = fork();
+  if (tester == 0) {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
+    _exit(platform::KillProcess(*entry) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(tester, &status, 0), tester);
+  if (geteuid() != 0) {
+    // Not root: our own child may be signalled, so try pid 1 instead.
+    std::optional<platform::ProcessEntry> init = EntryOf(1);
+    ASSERT_TRUE(init.has_value());
+    EXPECT_FALSE(platform::KillProcess(*init));
+  } else {
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  EXPECT_TRUE(test_support::IsAlive(pid));
+  test_support::KillAndReap(pid);
+}
+
+}  // namespace

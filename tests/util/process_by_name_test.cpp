@@ -1,0 +1,105 @@
+#include "util/process_by_name.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/test_processes.h"
+#include "util/ansi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::IsAlive;
+using test_support::WaitUntil;
+
+// Processes named by links to sleep; every one is ended by its pid at the end.
+class ProcessByName : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // These names are global: a process of the same name that is not ours
+    // could be ended by the test.
+    for (const char* name : {"php.exe", "工具.exe"})
+      if (IsProcessRunning(util::Ansi(name))) GTEST_SKIP() << name << " runs already";
+  }
+  void TearDown() override {
+    for (int pid : started_) test_support::KillAndReap(pid);
+  }
+
+  int StartAs(const std::string& utf8_name) {
+    fs::path link = fs::path(folder_.path()) / utf8_name;
+    if (!fs::exists(link)) fs::create_symlink(test_support::FindOnPath("sleep"), link);
+    int pid = test_support::StartProcess(link.string(), {link.string(), "600"});
+    started_.push_back(pid);
+    return pid;
+  }
+
+  test_support::TempFolder folder_;
+  std::vector<int> started_;
+};
+
+TEST_F(ProcessByName, TerminateEndsOnlyTheFirstListedProcessPerCall) {
+  int one = StartAs("php.exe");
+  int two = StartAs("php.exe");
+  ASSERT_GT(one, 0);
+  ASSERT_GT(two, 0);
+  const int first = static_cast<int>(FindProcessIdByName("php.exe"));
+  ASSERT_TRUE(first == one || first == two);
+  const int second = first == one ? two : one;
+
+  EXPECT_TRUE(TerminateProcessByName("php.exe"));
+  EXPECT_TRUE(WaitUntil([&] { return !IsAlive(first); }));
+  EXPECT_TRUE(IsAlive(second));
+  EXPECT_TRUE(IsProcessRunning("php.exe"));
+
+  EXPECT_TRUE(TerminateProcessByName("php.exe"));
+  EXPECT_TRUE(WaitUntil([&] { return !IsAlive(second); }));
+  EXPECT_FALSE(IsProcessRunning("php.exe"));
+  EXPECT_EQ(FindProcessIdByName("php.exe"), 0u);
+  EXPECT_FALSE(TerminateProcessByName("php.exe"));
+}
+
+TEST_F(ProcessByName, MatchesByTheFoldingRule) {
+  // 丄 is 81 41 in code page 936: its second byte is the letter 'A'.
+  const std::string shang = util::Ansi("丄");
+  ASSERT_EQ(shang, "\x81\x41");
+  const int php = StartAs("php.exe");
+  const int tool = StartAs("工具.exe");
+  StartAs("丄.exe");
+  StartAs("quenlo_long_process_name.exe");  // past the 15 bytes the kernel keeps
+
+  struct Case {
+    std::string name;
+    bool case_sensitive;
+    bool found;
+  } cases[] = {
+      {"php.exe", false, true},
+      {"PHP.EXE", false, true},
+      {"pHp.ExE", false, true},
+      {"PHP.EXE", true, false},
+      {"php.exe", true, true},
+      {util::Ansi("工具.exe"), true, true},
+      {util::Ansi("工具.EXE"), false, true},
+      {shang + ".EXE", false, true},
+      {"\x81\x61.exe", false, false},  // the second byte is not folded
+      {"quenlo_long_process_name.exe", false, true},
+      {"php", false, false},
+      {"", false, false},
+      {"folder\\php.exe", false, false},
+      {"/folder/php.exe", false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsProcessRunning(c.name, c.case_sensitive), c.found) << c.name;
+
+  EXPECT_EQ(FindProcessIdByName(util::Ansi("工具.exe")), static_cast<std::uint32_t>(tool));
+  EXPECT_EQ(FindProcessIdByName("PHP.EXE"), static_cast<std::uint32_t>(php));
+  EXPECT_EQ(FindProcessIdByName("PHP.EXE", true), 0u);
+
+  // Names that match nothing end nothing.
+  EXPECT_FALSE(TerminateProcessByName(""));
+  EXPECT_FALSE(TerminateProcessByName("folder\\php.exe"));
+  EXPECT_FALSE(TerminateProcessByName("PHP.EXE", true));
+  for (int pid : started_) EXPECT_TRUE(IsAlive(pid));
+}
+
+}  // namespace
