@@ -44,11 +44,12 @@ void MoveOneFile(const std::string& source, const std::string& target);
 int MakeDirectoryTree(const std::string& path);
 
 // Deletes the files matching folder + pattern ("*.*" when empty), read-only
-// ones too; sub-folders stay. Reports nothing.
+// ones too; sub-folders stay. Reports nothing. An empty folder does nothing.
 void DeleteFilesByPattern(const std::string& folder, const std::string& pattern = "");
 
 // Copies files first, then sub-folders depth first, skipping names that begin
 // with '.'. Pumps window messages after every file and before every sub-folder.
+// Does nothing when either folder is empty.
 void CopyDirectoryTree(const std::string& source, const std::string& target);
 
 // The application installs its message pump here; a no-op when none is set.
