@@ -47,7 +47,7 @@ void RemoveLeftover(const std::string& native_path) {
 constexpr size_t kChunk = size_t{1} << 30;
 
 // The kernel copy calls refuse some pairs of files (other file systems, old
-// kernels, special files); each step then hands over to the next, going on
+// kernels, device files); each step then hands over to the next, going on
 // from the file positions where the previous one stopped.
 bool IsUnsupported(int error) {
   return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL ||

@@ -31,10 +31,10 @@ enum class ExistingTarget { kReplace, kFail };
 // True when the path names an existing folder (or a link to one).
 [[nodiscard]] bool PathIsDirectory(const std::string& path);
 
-// Deletes every entry that is not a folder and matches the file
-// specification (a folder, a backslash and a wildcard pattern), read-only
-// ones too. Only that one folder is looked at. Errors are ignored.
-void DeleteFilesForced(const std::string& file_spec);
+// Deletes every entry that is not a folder and matches the file pattern (a
+// folder, a backslash and a wildcard name), read-only ones too. Only that one
+// folder is looked at. Errors are ignored.
+void DeleteFilesForced(const std::string& file_pattern);
 
 // A file opened for writing with no sharing: it holds an exclusive open file
 // description lock (F_OFD_SETLK) from right after the open until it closes,

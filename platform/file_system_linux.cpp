@@ -25,13 +25,13 @@ bool PathIsDirectory(const std::string& path) {
   return stat(ToNativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void DeleteFilesForced(const std::string& file_spec) {
-  const std::string folder = file_spec.substr(0, FolderPartLength(file_spec));
+void DeleteFilesForced(const std::string& file_pattern) {
+  const std::string folder = file_pattern.substr(0, FolderPartLength(file_pattern));
   // The names are gathered first: whether readdir still returns entries that
   // follow one removed during the listing is left open by POSIX.
   std::vector<std::string> names;
   DirectoryEntry entry;
-  const auto search = DirectorySearch::Start(file_spec, &entry);
+  const auto search = DirectorySearch::Start(file_pattern, &entry);
   for (bool found = search != nullptr; found; found = search->Next(&entry))
     if ((entry.attributes & kAttributeDirectory) == 0) names.push_back(entry.name);
   // Unlinking ignores the file's own mode, so read-only files go as well.

@@ -20,8 +20,9 @@ void DeleteFilesByPattern(const std::string& folder, const std::string& pattern)
   if (folder.empty()) return;
   // Linux has no component system to create a file-system component in; the
   // platform layer does what its DeleteFile does with the force flag set.
-  const std::string file_spec = util::WithBackslash(folder) + (pattern.empty() ? "*.*" : pattern);
-  platform::DeleteFilesForced(file_spec);
+  const std::string file_pattern =
+      util::WithBackslash(folder) + (pattern.empty() ? "*.*" : pattern);
+  platform::DeleteFilesForced(file_pattern);
 }
 
 bool WriteFileExclusive(const std::string& path, std::string_view bytes) {
