@@ -15,6 +15,8 @@ void MoveOneFile(const std::string& source, const std::string& target) {
   (void)platform::MoveFile(source, target);
 }
 
+void DeleteOneFile(const std::string& path) { (void)platform::DeleteFile(path); }
+
 void DeleteFilesByPattern(const std::string& folder, const std::string& pattern) {
   // An empty folder would become "\", the root of the whole file system.
   if (folder.empty()) return;

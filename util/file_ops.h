@@ -39,6 +39,8 @@ std::int64_t GetListedFileSize(const std::string& path);
 bool IsDirectory(const std::string& path);
 void CopyOneFile(const std::string& source, const std::string& target, bool failIfExists = false);
 void MoveOneFile(const std::string& source, const std::string& target);
+// Deletes one file, read-only or not; a failure is not reported.
+void DeleteOneFile(const std::string& path);
 
 // 1 levels created, 0 existed already, -1 blank path or a level failed.
 int MakeDirectoryTree(const std::string& path);
