@@ -9,6 +9,9 @@ namespace platform {
 // The full path of the running executable; empty text when it cannot be read.
 std::string GetProgramFilePath();
 
+// The same path in native form (UTF-8, '/'), for the layer's own use.
+std::string GetNativeProgramFilePath();
+
 // The current folder; empty text when it cannot be read.
 std::string GetCurrentFolder();
 

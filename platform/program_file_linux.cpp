@@ -8,11 +8,16 @@
 
 namespace platform {
 
-std::string GetProgramFilePath() {
+std::string GetNativeProgramFilePath() {
   char buffer[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
   if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer) return {};
-  return FromNativePath(std::string_view(buffer, n));
+  return std::string(buffer, n);
+}
+
+std::string GetProgramFilePath() {
+  std::string native = GetNativeProgramFilePath();
+  return native.empty() ? std::string() : FromNativePath(native);
 }
 
 std::string GetCurrentFolder() {

@@ -37,7 +37,7 @@ bool HasExtension(std::string_view name) {
 std::vector<std::string> SearchFolders(SearchOrder order) {
   std::vector<std::string> folders;
   if (order == SearchOrder::kProgramFolderFirst) {
-    std::string program = ToNativePath(GetProgramFilePath());
+    std::string program = GetNativeProgramFilePath();
     size_t slash = program.rfind('/');
     if (slash != std::string::npos) folders.push_back(program.substr(0, slash + 1));
   }

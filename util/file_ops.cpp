@@ -1,25 +1,35 @@
-// Placeholder until the folder and file operations land.
 #include "util/file_ops.h"
 
-namespace platform {
-class DirectorySearch {};
-}  // namespace platform
+#include "platform/file_system.h"
+#include "util/path_text.h"
 
-namespace {
-std::function<void()>& Pump() {
-  static std::function<void()> pump;
-  return pump;
+bool IsDirectory(const std::string& path) { return platform::PathIsDirectory(path); }
+
+void CopyOneFile(const std::string& source, const std::string& target, bool failIfExists) {
+  (void)platform::CopyFile(
+      source, target,
+      failIfExists ? platform::ExistingTarget::kFail : platform::ExistingTarget::kReplace);
 }
-}  // namespace
 
-FileSearch::FileSearch() = default;
-FileSearch::~FileSearch() = default;
-std::string FindFile(FileSearch&, const std::string&, std::optional<std::uint32_t>) { return {}; }
-std::int64_t GetListedFileSize(const std::string&) { return -1; }
-bool IsDirectory(const std::string&) { return false; }
-void CopyOneFile(const std::string&, const std::string&, bool) {}
-void MoveOneFile(const std::string&, const std::string&) {}
-int MakeDirectoryTree(const std::string&) { return -1; }
-void DeleteFilesByPattern(const std::string&, const std::string&) {}
-void CopyDirectoryTree(const std::string&, const std::string&) {}
-void SetMessagePump(std::function<void()> pump) { Pump() = std::move(pump); }
+void MoveOneFile(const std::string& source, const std::string& target) {
+  (void)platform::MoveFile(source, target);
+}
+
+void DeleteOneFile(const std::string& path) { (void)platform::DeleteFile(path); }
+
+void DeleteFilesByPattern(const std::string& folder, const std::string& pattern) {
+  // An empty folder would become "\", the root of the whole file system.
+  if (folder.empty()) return;
+  // Linux has no component system to create a file-system component in; the
+  // platform layer does what its DeleteFile does with the force flag set.
+  const std::string file_pattern =
+      util::WithBackslash(folder) + (pattern.empty() ? "*.*" : pattern);
+  platform::DeleteFilesForced(file_pattern);
+}
+
+bool WriteFileExclusive(const std::string& path, std::string_view bytes) {
+  const auto file = platform::ExclusiveFile::OpenForWriting(path);
+  if (!file) return false;
+  const bool written = file->Write(bytes);
+  return file->Close() && written;
+}

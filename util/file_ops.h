@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Folder and file operations on ANSI Windows-form paths. Failures show only
 // through results; nothing here shows a message.
@@ -38,17 +39,26 @@ std::int64_t GetListedFileSize(const std::string& path);
 bool IsDirectory(const std::string& path);
 void CopyOneFile(const std::string& source, const std::string& target, bool failIfExists = false);
 void MoveOneFile(const std::string& source, const std::string& target);
+// Deletes one file, read-only or not; a failure is not reported.
+void DeleteOneFile(const std::string& path);
 
 // 1 levels created, 0 existed already, -1 blank path or a level failed.
 int MakeDirectoryTree(const std::string& path);
 
 // Deletes the files matching folder + pattern ("*.*" when empty), read-only
-// ones too; sub-folders stay. Reports nothing.
+// ones too; sub-folders stay. Reports nothing. An empty folder does nothing.
 void DeleteFilesByPattern(const std::string& folder, const std::string& pattern = "");
 
 // Copies files first, then sub-folders depth first, skipping names that begin
 // with '.'. Pumps window messages after every file and before every sub-folder.
+// Does nothing when either folder is empty.
 void CopyDirectoryTree(const std::string& source, const std::string& target);
 
 // The application installs its message pump here; a no-op when none is set.
 void SetMessagePump(std::function<void()> pump);
+
+// Opens the file for writing with no sharing (created when missing, truncated
+// only once no other process holds it locked), writes the bytes and closes
+// it. False when it cannot be opened or locked, or a write fails; a file held
+// elsewhere keeps its content.
+[[nodiscard]] bool WriteFileExclusive(const std::string& path, std::string_view bytes);

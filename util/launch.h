@@ -4,12 +4,19 @@
 #include <string>
 
 // ShowMode 1..6: 1 hidden, 2 normal, 3 minimised, 4 maximised,
-// 5 shown without activating, 6 minimise.
+// 5 shown without activating, 6 minimise. On Linux only hidden has an effect:
+// the program gets no terminal (a session of its own, stdin, stdout and
+// stderr on /dev/null); window placement means nothing to console programs.
 // OperationCode: 1 "edit", 2 "explore", 3 "find", 4 "open", 5 "print".
+// No shell is ever involved: ";", "&&" or "|" in a command line are text.
 
 // Starts a program from a Windows-style command line. Returns true when the
 // process was created; false for an empty command line or a missing program.
-// With wait, blocks until the program ends; otherwise returns within 1000 ms.
+// The program is looked for beside the running program, then in the current
+// folder, then on PATH; ".exe", ".bat" and ".cmd" are tried for a name
+// without an extension; a ".bat" or ".cmd" file runs in the batch
+// interpreter. With wait, blocks until the program ends; otherwise returns
+// at once (the bound is 1000 ms) and the child is reaped when it ends.
 bool RunCommandLine(const std::string& command_line, bool wait = false,
                     std::optional<int> show_mode = std::nullopt);
 

@@ -60,6 +60,8 @@ TEST_F(RunCommandLineTest, WithWaitReturnsOnlyAfterTheProgramEnded) {
 }
 
 TEST_F(RunCommandLineTest, WithoutWaitReturnsWhileTheProgramRunsAndLeavesNoZombie) {
+  // Children of earlier tests have been reaped by now.
+  ASSERT_TRUE(WaitUntil([] { return test_support::ChildrenOfThisProcess().empty(); }));
   const std::string hold = Path("hold");
   test_support::ScopedEnv hold_env("RECORD_ARGS_HOLD", hold.c_str());
   ASSERT_TRUE(RunCommandLine(Windows(test_support::RecordArgsProgram()), false, 0));

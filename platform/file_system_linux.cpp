@@ -1,0 +1,79 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/directory_search.h"
+#include "platform/file_system.h"
+#include "platform/native_path.h"
+#include "platform/search_pattern.h"
+
+namespace platform {
+
+bool CreateDirectory(const std::string& path) {
+  return mkdir(ToNativePath(path).c_str(), 0777) == 0;
+}
+
+bool RemoveDirectory(const std::string& path) { return rmdir(ToNativePath(path).c_str()) == 0; }
+
+bool DeleteFile(const std::string& path) { return unlink(ToNativePath(path).c_str()) == 0; }
+
+bool PathIsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(ToNativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void DeleteFilesForced(const std::string& file_pattern) {
+  const std::string folder = file_pattern.substr(0, FolderPartLength(file_pattern));
+  // The names are gathered first: whether readdir still returns entries that
+  // follow one removed during the listing is left open by POSIX.
+  std::vector<std::string> names;
+  DirectoryEntry entry;
+  const auto search = DirectorySearch::Start(file_pattern, &entry);
+  for (bool found = search != nullptr; found; found = search->Next(&entry))
+    if ((entry.attributes & kAttributeDirectory) == 0) names.push_back(entry.name);
+  // Unlinking ignores the file's own mode, so read-only files go as well.
+  for (const std::string& name : names) (void)DeleteFile(folder + name);
+}
+
+std::unique_ptr<ExclusiveFile> ExclusiveFile::OpenForWriting(const std::string& path) {
+  // No O_TRUNC: a file that another process holds locked must keep its bytes.
+  // O_NONBLOCK keeps a FIFO of that name from hanging the open.
+  const int fd =
+      open(ToNativePath(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<ExclusiveFile> file(new ExclusiveFile(fd));
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;  // l_start 0 and l_len 0: the whole file
+  // An open file description lock belongs to this open, not to the process,
+  // so it also conflicts with another open of the same file in this process,
+  // and no unrelated close elsewhere in the process drops it.
+  if (fcntl(fd, F_OFD_SETLK, &lock) != 0 || ftruncate(fd, 0) != 0) return nullptr;
+  return file;
+}
+
+ExclusiveFile::~ExclusiveFile() { (void)Close(); }
+
+bool ExclusiveFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(fd_, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return true;
+}
+
+bool ExclusiveFile::Close() {
+  if (fd_ < 0) return true;
+  const int fd = fd_;
+  fd_ = -1;
+  return close(fd) == 0;
+}
+
+}  // namespace platform

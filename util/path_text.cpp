@@ -1,0 +1,48 @@
+#include "util/path_text.h"
+
+#include "platform/ansi_text.h"
+
+namespace util {
+namespace {
+
+size_t CharacterLength(std::string_view text, size_t at) {
+  return platform::IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
+}
+
+}  // namespace
+
+bool IsBlankText(std::string_view text) {
+  for (size_t i = 0; i < text.size(); i += CharacterLength(text, i)) {
+    const std::string_view character = text.substr(i, CharacterLength(text, i));
+    if (character != " " && character != "\xA1\xA1") return false;
+  }
+  return true;
+}
+
+bool EndsWithBackslash(std::string_view path) {
+  size_t last = 0;
+  for (size_t i = 0; i < path.size(); i += CharacterLength(path, i)) last = i;
+  return !path.empty() && path.substr(last) == "\\";
+}
+
+std::string WithBackslash(std::string_view path) {
+  std::string result(path);
+  if (!EndsWithBackslash(path)) result.push_back('\\');
+  return result;
+}
+
+std::vector<std::string> SplitAtBackslashes(std::string_view path) {
+  std::vector<std::string> parts(1);
+  for (size_t i = 0; i < path.size();) {
+    const size_t length = CharacterLength(path, i);
+    if (length == 1 && path[i] == '\\')
+      parts.emplace_back();
+    else
+      parts.back().append(path.substr(i, length));
+    i += length;
+  }
+  if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
+  return parts;
+}
+
+}  // namespace util
