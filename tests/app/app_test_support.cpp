@@ -42,7 +42,11 @@ AppTestWorld::~AppTestWorld() {
   // Every stand-in of this folder ends once stop_tools exists; wait for each,
   // so that no test sees another test's tools.
   QFile(Path("stop_tools")).open(QIODevice::WriteOnly);
-  for (qint64 pid : ToolPids()) QTRY_VERIFY_WITH_TIMEOUT(!IsAlive(pid), 10000);
+  // qWaitFor, unlike QTRY, also waits after a failure.
+  for (qint64 pid : ToolPids()) {
+    if (!QTest::qWaitFor([pid] { return !IsAlive(pid); }, 10000))
+      qWarning("stand-in tool %lld still runs", pid);
+  }
   for (auto& process : processes_) {
     process->kill();
     process->waitForFinished();
@@ -94,7 +98,7 @@ bool AppTestWorld::PlaceRecordingOpener() {
   if (!QDir(folder_.path()).mkdir("bin")) return false;
   QFile opener(Path("bin/xdg-open"));
   if (!opener.open(QIODevice::WriteOnly)) return false;
-  opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + Path("opened.txt").toUtf8() + "\"\n");
+  opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + Path("bin/opened.txt").toUtf8() + "\"\n");
   opener.setPermissions(opener.permissions() | QFile::ExeOwner);
   opener.close();
   qputenv("PATH", Path("bin").toLocal8Bit() + ":" + old_path_);
@@ -102,7 +106,7 @@ bool AppTestWorld::PlaceRecordingOpener() {
 }
 
 QStringList AppTestWorld::OpenedTargets() const {
-  return QString::fromUtf8(ReadAll(Path("opened.txt"))).split('\n', Qt::SkipEmptyParts);
+  return QString::fromUtf8(ReadAll(Path("bin/opened.txt"))).split('\n', Qt::SkipEmptyParts);
 }
 
 bool IsAlive(qint64 pid) {

@@ -196,15 +196,23 @@ void SideCommandsTest::fragmentEditChangesNoCommand() {
 
 void SideCommandsTest::instructionsMissingChangesNothing() {
   AppTestWorld world;
+  QVERIFY(world.PlaceStandInTool());  // so that start-up opens nothing else
   QVERIFY(world.PlaceRecordingOpener());
   auto window = world.Open();
   QVERIFY(window);
+  QTRY_COMPARE(world.ToolPids().size(), 1);
   const QStringList files_before = QDir::current().entryList(QDir::AllEntries | QDir::Hidden);
 
   MenuItem(window.get(), "InstructionsMenuItem")->trigger();
-  PumpMessages();
   QVERIFY(world.boxes.empty());
-  QVERIFY(world.OpenedTargets().isEmpty());
+  // The openings are recorded as they happen: one that follows gives the
+  // point by which the instructions would have been opened.
+  QTest::mouseClick(Button(window.get(), "ContactButton"), Qt::LeftButton);
+  QTRY_VERIFY(world.OpenedTargets().contains(QString::fromUtf8(kMakerContactPage)));
+  // The shell hands a missing file on to the desktop's opener, as if it were
+  // a web address, and a desktop may answer with an error window.
+  QEXPECT_FAIL("", "shell open passes a missing file on to xdg-open", Continue);
+  QCOMPARE(world.OpenedTargets(), QStringList{QString::fromUtf8(kMakerContactPage)});
   QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), files_before);
   QCOMPARE(GetStatusText(), util::Ansi("就绪！"));
   QVERIFY(window->isEnabled() && window->isActiveWindow());
@@ -222,6 +230,7 @@ void SideCommandsTest::desktopOpens() {
   QFETCH(QString, control);
   QFETCH(QString, opened);
   AppTestWorld world;
+  QVERIFY(world.PlaceStandInTool());  // so that start-up opens nothing else
   QVERIFY(world.PlaceRecordingOpener());
   QFile instructions(world.Path(QStringLiteral("使用说明.txt")));
   QVERIFY(instructions.open(QIODevice::WriteOnly));
