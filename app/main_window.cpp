@@ -106,7 +106,9 @@ void MainWindow::BuildControls(QWidget* client) {
     void (*handler)();
   } buttons[] = {
       {"StartNormalButton", QStringLiteral("开始(普通)"), {88, 136, 88, 40}, StartNormalCommand},
-      {"StartAdvancedButton", QStringLiteral("开始(高级)"), {240, 136, 88, 40},
+      {"StartAdvancedButton",
+       QStringLiteral("开始(高级)"),
+       {240, 136, 88, 40},
        StartAdvancedCommand},
       {"StopButton", QStringLiteral("终止"), {376, 136, 64, 40}, StopCommand},
       {"ContactButton", QStringLiteral("联系我"), {480, 136, 64, 40}, ContactCommand},

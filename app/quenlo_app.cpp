@@ -19,14 +19,15 @@ std::unique_ptr<MainWindow> OpenMainWindow() {
 }
 
 int RunQuenlo(int argc, char** argv) {
-  (void)argc;
   InitProgramLocation();
   // On Windows the component system would be initialised for this thread
   // here; the folder operations that needed it have no such step on Linux.
 
   // Only the program's name reaches Qt: Quenlo reads no command line.
+  static char fallback_name[] = "quenlo";
+  char* qt_argv[] = {argc > 0 && argv[0] ? argv[0] : fallback_name, nullptr};
   int qt_argc = 1;
-  QApplication application(qt_argc, argv);
+  QApplication application(qt_argc, qt_argv);
   int exit_code = 0;
   {
     std::unique_ptr<MainWindow> window = OpenMainWindow();

@@ -37,8 +37,7 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, const Q
   return label;
 }
 
-QPushButton* AddButton(QWidget* parent, const char* name, const QString& text,
-                       const QRect& area) {
+QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, const QRect& area) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
   button->setAutoDefault(false);

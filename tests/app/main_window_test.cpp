@@ -211,8 +211,8 @@ void MainWindowTest::tabCyclesThroughSixStops() {
   auto window = world.Open();
   QVERIFY(window);
 
-  const QStringList stops = {"FragmentEdit",        "StartNormalButton", "StartAdvancedButton",
-                             "StopButton",          "ContactButton",     "ManifestEdit"};
+  const QStringList stops = {"FragmentEdit", "StartNormalButton", "StartAdvancedButton",
+                             "StopButton",   "ContactButton",     "ManifestEdit"};
   window->Edit(EditBox::kManifest)->setFocus();
   QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString("ManifestEdit"));
   for (const QString& stop : stops) {
@@ -309,7 +309,8 @@ void MainWindowTest::pumpMessagesNeverWaits() {
   QVERIFY(window);
 
   bool queued_ran = false;
-  QMetaObject::invokeMethod(window.get(), [&] { queued_ran = true; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      window.get(), [&] { queued_ran = true; }, Qt::QueuedConnection);
   PumpMessages();
   QVERIFY(queued_ran);
 

@@ -91,7 +91,9 @@ void SideCommandsTest::aboutWindow() {
           QColor colour;
         } labels[] = {
             {"AboutProductLabel", {58, 16, 185, 40}, "Quenlo V3.0", QColor(144, 0, 255)},
-            {"AboutContactLabel", {95, 96, 112, 32}, QString::fromUtf8(kMakerContactNumber),
+            {"AboutContactLabel",
+             {95, 96, 112, 32},
+             QString::fromUtf8(kMakerContactNumber),
              QColor(255, 0, 0)},
         };
         for (const auto& expected : labels) {
