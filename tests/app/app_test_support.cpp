@@ -109,14 +109,6 @@ QStringList AppTestWorld::OpenedTargets() const {
   return QString::fromUtf8(ReadAll(Path("bin/opened.txt"))).split('\n', Qt::SkipEmptyParts);
 }
 
-bool IsAlive(qint64 pid) {
-  const QByteArray stat = ReadAll(QString("/proc/%1/stat").arg(pid));
-  const qsizetype end_of_name = stat.lastIndexOf(')');
-  if (end_of_name < 0 || end_of_name + 2 >= stat.size()) return false;
-  const char state = stat.at(end_of_name + 2);
-  return state != 'Z' && state != 'X';
-}
-
 QList<qint64> PidsNamed(const QString& name) {
   QList<qint64> pids;
   for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

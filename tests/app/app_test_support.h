@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "tests/support/test_processes.h"
+
+using test_support::IsAlive;
 
 // A private world for one test of Quenlo's windows: its own folder as the
 // current directory (where Quenlo finds "工具.exe" and "使用说明.txt"), its own
@@ -47,7 +50,7 @@ class AppTestWorld {
   qint64 StartPhp();
 
   // Puts a recording xdg-open first on PATH; OpenedTargets() lists what the
-  // desktop was asked to open.
+  // desktop was asked to open, complete once no process named xdg-open runs.
   bool PlaceRecordingOpener();
   QStringList OpenedTargets() const;
 
@@ -63,9 +66,6 @@ class AppTestWorld {
   QByteArray old_path_;
   std::vector<std::unique_ptr<QProcess>> processes_;
 };
-
-// True while the process exists and has not ended (a zombie has ended).
-bool IsAlive(qint64 pid);
 
 // Pids of the live processes whose name is `name`.
 QList<qint64> PidsNamed(const QString& name);

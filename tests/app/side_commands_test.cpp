@@ -207,14 +207,13 @@ void SideCommandsTest::instructionsMissingChangesNothing() {
 
   MenuItem(window.get(), "InstructionsMenuItem")->trigger();
   QVERIFY(world.boxes.empty());
-  // The openings are recorded as they happen: one that follows gives the
-  // point by which the instructions would have been opened.
-  QTest::mouseClick(Button(window.get(), "ContactButton"), Qt::LeftButton);
-  QTRY_VERIFY(world.OpenedTargets().contains(QString::fromUtf8(kMakerContactPage)));
+  // An opener would have been started within the command: once none runs,
+  // the record is complete.
+  QTRY_VERIFY(PidsNamed("xdg-open").isEmpty());
   // The shell hands a missing file on to the desktop's opener, as if it were
   // a web address, and a desktop may answer with an error window.
   QEXPECT_FAIL("", "shell open passes a missing file on to xdg-open", Continue);
-  QCOMPARE(world.OpenedTargets(), QStringList{QString::fromUtf8(kMakerContactPage)});
+  QCOMPARE(world.OpenedTargets(), QStringList());
   QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), files_before);
   QCOMPARE(GetStatusText(), util::Ansi("就绪！"));
   QVERIFY(window->isEnabled() && window->isActiveWindow());
