@@ -115,9 +115,9 @@ void MainWindow::BuildControls(QWidget* client) {
   };
   QWidget* previous = fragment_edit_;
   setTabOrder(manifest_edit_, fragment_edit_);
-  for (const auto& spec : buttons) {
-    QPushButton* button = AddButton(client, spec.name, spec.text, spec.area);
-    connect(button, &QPushButton::clicked, this, [handler = spec.handler] { handler(); });
+  for (const auto& entry : buttons) {
+    QPushButton* button = AddButton(client, entry.name, entry.text, entry.area);
+    connect(button, &QPushButton::clicked, this, [handler = entry.handler] { handler(); });
     setTabOrder(previous, button);
     previous = button;
   }
@@ -129,7 +129,7 @@ void MainWindow::BuildStatusBar() {
   bar->setSizeGripEnabled(false);
   bar->setFixedHeight(kStatusBarHeight);
   status_part_ = new QLabel(QStringLiteral("就绪！"), bar);
-  status_part_->setObjectName("StatusPart");
+  status_part_->setObjectName("StatusField");
   status_part_->setTextFormat(Qt::PlainText);
   status_part_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   bar->addWidget(status_part_, 1);

@@ -25,7 +25,7 @@ class MainWindow : public QMainWindow {
   static MainWindow* Current();
 
   QLineEdit* Edit(EditBox box) const;
-  QLabel* StatusPart() const { return status_part_; }
+  QLabel* StatusField() const { return status_part_; }
   QTimer* PollTimer() const { return poll_timer_; }
   int PollPeriod() const { return poll_period_; }
   void SetPollPeriod(int milliseconds);

@@ -59,7 +59,7 @@ void ShowMessage(const std::string& text, int flags) {
 }
 
 void SetStatusText(const std::string& text) {
-  if (MainWindow* window = MainWindow::Current()) window->StatusPart()->setText(FromAnsi(text));
+  if (MainWindow* window = MainWindow::Current()) window->StatusField()->setText(FromAnsi(text));
 }
 
 void SetPollPeriod(int milliseconds) {
@@ -75,7 +75,7 @@ void PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 std::string GetStatusText() {
   MainWindow* window = MainWindow::Current();
-  return window ? ToAnsi(window->StatusPart()->text()) : std::string();
+  return window ? ToAnsi(window->StatusField()->text()) : std::string();
 }
 
 void SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }

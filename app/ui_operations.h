@@ -19,7 +19,7 @@ inline constexpr int kIconInformation = 64;
 void ShowMessage(const std::string& text, int flags, const std::string& title);
 void ShowMessage(const std::string& text, int flags);
 
-// Replaces the text of the status bar's only part; empty text empties it.
+// Replaces the text of the status bar's only field; empty text empties it.
 void SetStatusText(const std::string& text);
 
 // Sets PollTimer's period in milliseconds. A negative period counts as 0,

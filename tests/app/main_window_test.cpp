@@ -183,16 +183,16 @@ void MainWindowTest::statusTextIsAnsi() {
   AppTestWorld world;
   auto window = world.Open();
   QVERIFY(window);
-  auto* part = window->findChild<QStatusBar*>("StatusBar")->findChild<QLabel*>("StatusPart");
-  QVERIFY(part);
+  auto* field = window->findChild<QStatusBar*>("StatusBar")->findChild<QLabel*>("StatusField");
+  QVERIFY(field);
 
-  QCOMPARE(part->text(), QStringLiteral("就绪！"));
+  QCOMPARE(field->text(), QStringLiteral("就绪！"));
   QCOMPARE(GetStatusText(), std::string("\xBE\xCD\xD0\xF7\xA3\xA1"));
 
   SetStatusText(util::Ansi("正在下载……"));
-  QCOMPARE(part->text(), QStringLiteral("正在下载……"));
+  QCOMPARE(field->text(), QStringLiteral("正在下载……"));
   SetStatusText("");
-  QCOMPARE(part->text(), QString());
+  QCOMPARE(field->text(), QString());
 }
 
 void MainWindowTest::editTextIsAnsi() {
