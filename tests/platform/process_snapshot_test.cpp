@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_processes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::TempFolder;
+using testing_support::TempFolder;
 
 std::optional<platform::ProcessEntry> EntryOf(int pid) {
   platform::ProcessSnapshot snapshot;
@@ -24,9 +25,9 @@ std::optional<platform::ProcessEntry> EntryOf(int pid) {
 
 // A sleep started through a link, so that the kernel names it after the link.
 int StartSleepAs(const TempFolder& folder, const std::string& name) {
-  fs::path link = fs::path(folder.path()) / name;
-  fs::create_symlink(test_support::FindOnPath("sleep"), link);
-  return test_support::StartProcess(link.string(), {link.string(), "600"});
+  fs::path link = fs::path(folder.Native().string()) / name;
+  fs::create_symlink(testing_support::FindOnPath("sleep"), link);
+  return testing_support::StartProcess(link.string(), {link.string(), "600"});
 }
 
 TEST(ProcessSnapshot, ListsLiveProcessesWithTheirFullNameButNoZombies) {
@@ -35,8 +36,8 @@ TEST(ProcessSnapshot, ListsLiveProcessesWithTheirFullNameButNoZombies) {
   const std::string long_name = "quenlo_snapshot_long_name.exe";
   int live = StartSleepAs(folder, long_name);
   ASSERT_GT(live, 0);
-  int zombie = test_support::MakeZombie();
-  ASSERT_EQ(test_support::ProcessState(zombie), 'Z');
+  int zombie = testing_support::MakeZombie();
+  ASSERT_EQ(testing_support::ProcessState(zombie), 'Z');
 
   std::optional<platform::ProcessEntry> entry = EntryOf(live);
   ASSERT_TRUE(entry.has_value());
@@ -45,8 +46,8 @@ TEST(ProcessSnapshot, ListsLiveProcessesWithTheirFullNameButNoZombies) {
   EXPECT_FALSE(EntryOf(zombie).has_value());
   EXPECT_TRUE(EntryOf(getpid()).has_value());
 
-  test_support::ReapZombie(zombie);
-  test_support::KillAndReap(live);
+  testing_support::ReapZombie(zombie);
+  testing_support::KillAndReap(live);
 }
 
 TEST(KillProcess, EndsTheListedProcessOnlyWhileItIsTheSameOne) {
@@ -61,7 +62,7 @@ TEST(KillProcess, EndsTheListedProcessOnlyWhileItIsTheSameOne) {
   platform::ProcessEntry stale = *entry;
   stale.start_time += 1;
   EXPECT_FALSE(platform::KillProcess(stale));
-  EXPECT_TRUE(test_support::IsAlive(pid));
+  EXPECT_TRUE(testing_support::IsAlive(pid));
 
   EXPECT_TRUE(platform::KillProcess(*entry));
   int status = 0;
@@ -93,8 +94,8 @@ TEST(KillProcess, FailsForAProcessThisUserMayNotSignal) {
   } else {
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
-  EXPECT_TRUE(test_support::IsAlive(pid));
-  test_support::KillAndReap(pid);
+  EXPECT_TRUE(testing_support::IsAlive(pid));
+  testing_support::KillAndReap(pid);
 }
 
 }  // namespace
