@@ -28,7 +28,7 @@ class ProcessByName : public ::testing::Test {
   }
 
   int StartAs(const std::string& utf8_name) {
-    fs::path link = fs::path(folder_.Native().string()) / utf8_name;
+    fs::path link = folder_.Native() / utf8_name;
     if (!fs::exists(link)) fs::create_symlink(testing_support::FindOnPath("sleep"), link);
     int pid = testing_support::StartProcess(link.string(), {link.string(), "600"});
     started_.push_back(pid);
