@@ -154,6 +154,13 @@ function SetOptionValue(Options $o, string $name, string $value): void {
       return;
     case 'manifest': $o->manifest = NormalizeManifestUrl($value); return;
     case 'outfile': $o->outfile = FlvFileName($value); return;
+    case 'proxy':
+      if (preg_match('~^([a-z0-9]+)://~i', $value, $m) &&
+          !in_array(strtolower($m[1]), ['http', 'https', 'socks4', 'socks4a', 'socks5', 'socks5h'], true)) {
+        throw new HdsError('Option --proxy needs an http, socks4 or socks5 proxy address', kExitFailure);
+      }
+      $o->proxy = $value;
+      return;
     default:
       if ($value === '') throw new HdsError("Option --$name needs a value", kExitFailure);
       $o->$name = $value;
