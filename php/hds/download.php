@@ -56,12 +56,14 @@ final class Downloader {
     $this->Complete();
   }
 
-  private function LoadMedia(): Media {
+  private function LoadMedia(bool $announce = true): Media {
     $this->manifest_ = Manifest::Load($this->http_, $this->o_->manifest);
     $rates = implode(' ', array_map(fn($m) => $m->bitrate, $this->manifest_->media));
     $media = $this->manifest_->Select($this->o_->quality);
-    $this->log_->Info("Available bitrates: $rates");
-    $this->log_->Info("Selected bitrate: {$media->bitrate}");
+    if ($announce) {
+      $this->log_->Info("Available bitrates: $rates");
+      $this->log_->Info("Selected bitrate: {$media->bitrate}");
+    }
     if ($media->href !== null) {
       // A set-level manifest: the chosen entry leads to the manifest of that rendition.
       $child = Manifest::Load($this->http_, $media->href);
@@ -88,7 +90,7 @@ final class Downloader {
     }
     if ($refresh) {
       // An inline bootstrap only changes with the manifest.
-      $this->media_ = $this->LoadMedia();
+      $this->media_ = $this->LoadMedia(false);
       $m = $this->media_;
     }
     return Bootstrap::Parse($m->bootstrap_data ?? '');
