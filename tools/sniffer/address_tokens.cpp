@@ -11,8 +11,21 @@ constexpr int kMaxPercentDepth = 3;
 bool IsDelimiter(QChar c) {
   if (c.isSpace()) return true;
   switch (c.unicode()) {
-    case '"': case '\'': case '`': case '<': case '>': case '(': case ')': case '[':
-    case ']': case '{': case '}': case '\\': case '|': case '^': case 0:
+    case '"':
+    case '\'':
+    case '`':
+    case '<':
+    case '>':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '\\':
+    case '|':
+    case '^':
+    case 0:
       return true;
     default:
       return false;
@@ -25,7 +38,11 @@ bool IsDelimiter(QChar c) {
 bool IsPathChar(QChar c) {
   if (IsDelimiter(c)) return false;
   switch (c.unicode()) {
-    case '=': case '&': case '?': case '#': case ';':
+    case '=':
+    case '&':
+    case '?':
+    case '#':
+    case ';':
       return false;
     default:
       return true;
@@ -92,7 +109,8 @@ void TakeToken(const QString& text, qsizetype ext_dot, qsizetype ext_end,
   const qsizetype end = QueryEnd(text, ext_end, encoded);
   const QStringView token = QStringView(text).mid(start, end - start);
   if (encoded) {
-    if (depth < kMaxPercentDepth) Scan(DecodePercent(token.toString()), extensions, depth + 1, tokens);
+    if (depth < kMaxPercentDepth)
+      Scan(DecodePercent(token.toString()), extensions, depth + 1, tokens);
     return;
   }
   tokens << token.mid(SchemeStart(token)).toString();

@@ -49,7 +49,8 @@ QUrl ParsePageAddress(const QString& typed) {
   const QString text = typed.trimmed();
   if (text.isEmpty() || text.contains(QRegularExpression(QStringLiteral("\\s")))) return {};
   QUrl url(text, QUrl::StrictMode);
-  const bool has_scheme = text.contains(QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://")));
+  const bool has_scheme =
+      text.contains(QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://")));
   if (!has_scheme) url = QUrl(QStringLiteral("http://") + text, QUrl::StrictMode);
   if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) return {};
   // A bare word ("hello") is no host name; a real host has a dot, or is

@@ -12,15 +12,16 @@ namespace {
 // flashvars="..." attribute of <embed> and <object>.
 const QRegularExpression kParamTag(QStringLiteral("<param\\b[^>]*>"),
                                    QRegularExpression::CaseInsensitiveOption);
-const QRegularExpression kNameFlashvars(
-    QStringLiteral("\\bname\\s*=\\s*[\"']?flashvars\\b"), QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression kNameFlashvars(QStringLiteral("\\bname\\s*=\\s*[\"']?flashvars\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kValueAttribute(QStringLiteral("\\bvalue\\s*=\\s*(\"[^\"]*\"|'[^']*')"),
                                          QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kFlashvarsAttribute(
     QStringLiteral("\\bflashvars\\s*=\\s*(\"[^\"]*\"|'[^']*')"),
     QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kSourceTag(
-    QStringLiteral("<(?:script|iframe|frame)\\b[^>]*?\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+    QStringLiteral(
+        "<(?:script|iframe|frame)\\b[^>]*?\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
     QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kBaseTag(
     QStringLiteral("<base\\b[^>]*?\\bhref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
@@ -53,7 +54,8 @@ QString ExpandFlashvars(const QString& text) {
     const auto tag = it.next();
     if (!kNameFlashvars.match(tag.captured()).hasMatch()) continue;
     const auto value = kValueAttribute.match(tag.captured());
-    if (value.hasMatch()) spans.append({tag.capturedStart() + value.capturedStart(1), value.capturedLength(1)});
+    if (value.hasMatch())
+      spans.append({tag.capturedStart() + value.capturedStart(1), value.capturedLength(1)});
   }
   for (auto it = kFlashvarsAttribute.globalMatch(text); it.hasNext();) {
     const auto value = it.next();
@@ -72,9 +74,7 @@ QString ExpandFlashvars(const QString& text) {
   return out;
 }
 
-bool IsWebScheme(const QUrl& url) {
-  return url.scheme() == u"http" || url.scheme() == u"https";
-}
+bool IsWebScheme(const QUrl& url) { return url.scheme() == u"http" || url.scheme() == u"https"; }
 
 QString CapturedValue(const QRegularExpressionMatch& match) {
   for (int group = 1; group <= match.lastCapturedIndex(); ++group)
@@ -99,7 +99,8 @@ QUrl ResolveAddress(const QString& written, const QUrl& base) {
 ManifestScan FindManifestAddresses(const QString& text, const QUrl& base) {
   ManifestScan scan;
   QSet<QString> seen;
-  for (const QString& token : FindAddressTokens(DecodeForScan(ExpandFlashvars(text)), kManifestExtensions)) {
+  for (const QString& token :
+       FindAddressTokens(DecodeForScan(ExpandFlashvars(text)), kManifestExtensions)) {
     const QUrl url = ResolveAddress(token, base);
     if (!url.isValid()) {
       if (QUrl(token).isRelative() && base.isEmpty()) ++scan.unresolved;

@@ -109,22 +109,23 @@ void PageSniffer::OnFinished(QNetworkReply* reply) {
   Fetch fetch = std::move(*it);
   fetches_.erase(it);
   reply->deleteLater();
-  if (!fetch.truncated) ReadBody(reply, fetch);
+  // An aborted reply is closed and has nothing more to give.
+  if (!fetch.truncated && reply->isOpen()) ReadBody(reply, fetch);
   ++documents_done_;
 
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const bool cut_by_us = fetch.truncated && reply->error() == QNetworkReply::OperationCanceledError;
-  const bool failed = fetch.timed_out || status >= 400 ||
-                      (reply->error() != QNetworkReply::NoError && !cut_by_us);
+  const bool failed =
+      fetch.timed_out || status >= 400 || (reply->error() != QNetworkReply::NoError && !cut_by_us);
   if (fetch.is_page && failed) {
     outcome_.timeout_seconds = (limits_.fetch_timeout_ms + 999) / 1000;
     outcome_.http_status = status;
     outcome_.http_reason =
         reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
     outcome_.network_error = reply->error();
-    Finish(fetch.timed_out     ? SniffResult::kTimeout
-           : status >= 400     ? SniffResult::kHttpError
-                               : SniffResult::kNetworkError);
+    Finish(fetch.timed_out ? SniffResult::kTimeout
+           : status >= 400 ? SniffResult::kHttpError
+                           : SniffResult::kNetworkError);
     return;
   }
   outcome_.truncated |= fetch.truncated;

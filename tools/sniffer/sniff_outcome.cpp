@@ -22,7 +22,8 @@ QString NetworkErrorText(QNetworkReply::NetworkError error) {
     case QNetworkReply::TemporaryNetworkFailureError:
       return QStringLiteral("网络不可用");
     default:
-      if (error >= QNetworkReply::ProxyConnectionRefusedError && error < QNetworkReply::ContentAccessDenied)
+      if (error >= QNetworkReply::ProxyConnectionRefusedError &&
+          error < QNetworkReply::ContentAccessDenied)
         return QStringLiteral("代理服务器出错");
       return QStringLiteral("无法读取网页（错误 %1）").arg(int(error));
   }
@@ -35,7 +36,8 @@ QString Notes(const SniffOutcome& outcome, qint64 max_document_bytes) {
   if (outcome.documents_skipped > 0)
     notes += QStringLiteral("引用的文档太多，%1 个没有检查。").arg(outcome.documents_skipped);
   if (outcome.truncated)
-    notes += QStringLiteral("有文档超过 %1 MB，只检查了前 %1 MB。").arg(max_document_bytes / (1024 * 1024));
+    notes += QStringLiteral("有文档超过 %1 MB，只检查了前 %1 MB。")
+                 .arg(max_document_bytes / (1024 * 1024));
   return notes;
 }
 
@@ -50,7 +52,8 @@ QString DescribeOutcome(const SniffOutcome& outcome, qint64 max_document_bytes) 
                  .arg(outcome.documents_read);
       break;
     case SniffResult::kNoManifest:
-      text = QStringLiteral("没有找到 f4m 清单地址（检查了 %1 个文档）。").arg(outcome.documents_read);
+      text =
+          QStringLiteral("没有找到 f4m 清单地址（检查了 %1 个文档）。").arg(outcome.documents_read);
       break;
     case SniffResult::kNotWebAddress:
       return QStringLiteral("这不是网页地址。请输入以 http:// 或 https:// 开头的地址。");

@@ -61,7 +61,8 @@ SnifferWindow::SnifferWindow(SniffLimits limits, QWidget* parent)
   address_table_->setObjectName(QStringLiteral("AddressTable"));
   address_table_->setHorizontalHeaderLabels({QStringLiteral("清单地址"), QString()});
   address_table_->horizontalHeader()->setSectionResizeMode(kAddressColumn, QHeaderView::Stretch);
-  address_table_->horizontalHeader()->setSectionResizeMode(kCopyColumn, QHeaderView::ResizeToContents);
+  address_table_->horizontalHeader()->setSectionResizeMode(kCopyColumn,
+                                                           QHeaderView::ResizeToContents);
   address_table_->verticalHeader()->hide();
   address_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   address_table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -83,9 +84,8 @@ SnifferWindow::SnifferWindow(SniffLimits limits, QWidget* parent)
   connect(page_edit_, &QLineEdit::returnPressed, this, &SnifferWindow::StartSniff);
   connect(stop_button_, &QPushButton::clicked, &sniffer_, &PageSniffer::Stop);
   connect(search_text_button_, &QPushButton::clicked, this, &SnifferWindow::SearchPastedText);
-  connect(address_table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-    CopyAddress(address_table_->item(row, kAddressColumn)->text());
-  });
+  connect(address_table_, &QTableWidget::cellDoubleClicked, this,
+          [this](int row, int) { CopyAddress(address_table_->item(row, kAddressColumn)->text()); });
   connect(&sniffer_, &PageSniffer::AddressFound, this, &SnifferWindow::AddAddress);
   connect(&sniffer_, &PageSniffer::Progress, this, &SnifferWindow::ShowProgress);
   connect(&sniffer_, &PageSniffer::Finished, this, &SnifferWindow::ShowOutcome);

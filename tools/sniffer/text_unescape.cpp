@@ -42,10 +42,20 @@ qsizetype DecodeOneScriptEscape(const QString& text, qsizetype pos, QString& out
   }
   const QChar c = text[pos + 1];
   switch (c.unicode()) {
-    case 'n': out += u'\n'; return 2;
-    case 'r': out += u'\r'; return 2;
-    case 't': out += u'\t'; return 2;
-    case 'b': case 'f': case 'v': out += u' '; return 2;
+    case 'n':
+      out += u'\n';
+      return 2;
+    case 'r':
+      out += u'\r';
+      return 2;
+    case 't':
+      out += u'\t';
+      return 2;
+    case 'b':
+    case 'f':
+    case 'v':
+      out += u' ';
+      return 2;
     case 'x': {
       const int value = ReadHex(text, pos + 2, 2);
       if (value < 0) break;
@@ -84,12 +94,12 @@ struct NamedEntity {
 };
 
 constexpr NamedEntity kNamedEntities[] = {
-    {u"amp", u'&', true},     {u"lt", u'<', true},       {u"gt", u'>', true},
-    {u"quot", u'"', true},    {u"apos", u'\'', false},   {u"sol", u'/', false},
-    {u"colon", u':', false},  {u"quest", u'?', false},   {u"equals", u'=', false},
-    {u"period", u'.', false}, {u"percnt", u'%', false},  {u"num", u'#', false},
-    {u"nbsp", u' ', false},   {u"lpar", u'(', false},    {u"rpar", u')', false},
-    {u"comma", u',', false},  {u"semi", u';', false},    {u"bsol", u'\\', false},
+    {u"amp", u'&', true},     {u"lt", u'<', true},      {u"gt", u'>', true},
+    {u"quot", u'"', true},    {u"apos", u'\'', false},  {u"sol", u'/', false},
+    {u"colon", u':', false},  {u"quest", u'?', false},  {u"equals", u'=', false},
+    {u"period", u'.', false}, {u"percnt", u'%', false}, {u"num", u'#', false},
+    {u"nbsp", u' ', false},   {u"lpar", u'(', false},   {u"rpar", u')', false},
+    {u"comma", u',', false},  {u"semi", u';', false},   {u"bsol", u'\\', false},
 };
 
 // Handles the reference whose '&' is at text[pos]; returns the length consumed.

@@ -1,11 +1,12 @@
 // The text search of the sniffing tool: snippets of pages, scripts, JSON and
 // pasted text against the manifest addresses that must come out of them.
 
+#include "manifest_scan.h"
+
 #include <QStringEncoder>
 #include <QTest>
 
 #include "document_text.h"
-#include "manifest_scan.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ void ManifestScanTest::FindsManifestAddresses_data() {
       {"http://h.test/d.f4m"});
   row("percent-encoded value", R"(go?file=http%3A%2F%2Fh.test%2Fp.f4m%3Fx%3D1&y=2)",
       {"http://h.test/p.f4m?x=1"});
-  row("twice percent-encoded", R"("http%253A%252F%252Fh.test%252Fpp.f4m")", {"http://h.test/pp.f4m"});
+  row("twice percent-encoded", R"("http%253A%252F%252Fh.test%252Fpp.f4m")",
+      {"http://h.test/pp.f4m"});
   row("encoded query of a plain address kept", R"("http://h.test/q.f4m?next=%2Fhome")",
       {"http://h.test/q.f4m?next=%2Fhome"});
   row("HTML entities", R"(<a href="http&#58;&#47;&#47;h.test&#x2F;ent.f4m?a=1&amp;b=2">)",
@@ -107,9 +109,9 @@ void ManifestScanTest::FindsSameSiteReferences() {
     <a href="data.json">data</a> <a href="javascript:void(0)">x</a>
     <script src="js/a.js"></script>)html");
   const QList<QUrl> expected{
-      QUrl("http://site.test/dir/js/a.js"),        QUrl("http://site.test/js/b.js?v=2"),
-      QUrl("http://site.test/frame.html"),         QUrl("http://site.test/dir/cfg/video.json?id=3"),
-      QUrl("https://site.test/feed.xml"),          QUrl("http://site.test/dir/data.json")};
+      QUrl("http://site.test/dir/js/a.js"), QUrl("http://site.test/js/b.js?v=2"),
+      QUrl("http://site.test/frame.html"),  QUrl("http://site.test/dir/cfg/video.json?id=3"),
+      QUrl("https://site.test/feed.xml"),   QUrl("http://site.test/dir/data.json")};
   QCOMPARE(FindReferencedDocuments(page, kBase, kBase), expected);
 }
 
@@ -117,24 +119,37 @@ void ManifestScanTest::HonoursBaseTag() {
   const QString page = QString::fromUtf8(R"(<head><base href="/media/"></head><a href="v.f4m">)");
   const QUrl base = DocumentBase(page, kBase);
   QCOMPARE(base, QUrl("http://site.test/media/"));
-  QCOMPARE(FindManifestAddresses(page, base).addresses, QStringList{"http://site.test/media/v.f4m"});
+  QCOMPARE(FindManifestAddresses(page, base).addresses,
+           QStringList{"http://site.test/media/v.f4m"});
 }
 
 void ManifestScanTest::ParsesPageAddress_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("expected");  // empty: not a web address
-  QTest::newRow("http") << "http://h.test/v?id=1" << "http://h.test/v?id=1";
-  QTest::newRow("https, spaces around") << "  https://h.test/v  " << "https://h.test/v";
-  QTest::newRow("no scheme") << "www.h.test/video/1" << "http://www.h.test/video/1";
-  QTest::newRow("localhost with port") << "localhost:8080/v" << "http://localhost:8080/v";
-  QTest::newRow("empty") << "" << "";
-  QTest::newRow("words") << "hello world" << "";
-  QTest::newRow("one word") << "hello" << "";
-  QTest::newRow("ftp") << "ftp://h.test/v" << "";
-  QTest::newRow("file") << "file:///etc/passwd" << "";
-  QTest::newRow("javascript") << "javascript:alert(1)" << "";
-  QTest::newRow("mailto") << "mailto:a@h.test" << "";
-  QTest::newRow("scheme only") << "http://" << "";
+  QTest::newRow("http") << "http://h.test/v?id=1"
+                        << "http://h.test/v?id=1";
+  QTest::newRow("https, spaces around") << "  https://h.test/v  "
+                                        << "https://h.test/v";
+  QTest::newRow("no scheme") << "www.h.test/video/1"
+                             << "http://www.h.test/video/1";
+  QTest::newRow("localhost with port") << "localhost:8080/v"
+                                       << "http://localhost:8080/v";
+  QTest::newRow("empty") << ""
+                         << "";
+  QTest::newRow("words") << "hello world"
+                         << "";
+  QTest::newRow("one word") << "hello"
+                            << "";
+  QTest::newRow("ftp") << "ftp://h.test/v"
+                       << "";
+  QTest::newRow("file") << "file:///etc/passwd"
+                        << "";
+  QTest::newRow("javascript") << "javascript:alert(1)"
+                              << "";
+  QTest::newRow("mailto") << "mailto:a@h.test"
+                          << "";
+  QTest::newRow("scheme only") << "http://"
+                               << "";
 }
 
 void ManifestScanTest::ParsesPageAddress() {
@@ -150,7 +165,8 @@ void ManifestScanTest::DecodesDocumentCharset_data() {
   const QString text = QStringLiteral("<p>清单 /v.f4m</p>");
   const QByteArray gbk = QStringEncoder("GB18030").encode(text);
   QTest::newRow("header charset") << gbk << QByteArray("text/html; charset=GBK");
-  QTest::newRow("meta charset") << QByteArray("<meta charset=\"gbk\">") + gbk << QByteArray("text/html");
+  QTest::newRow("meta charset") << QByteArray("<meta charset=\"gbk\">") + gbk
+                                << QByteArray("text/html");
   QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
   QTest::newRow("UTF-16 with BOM") << QByteArray(utf16.encode(text)) << QByteArray();
   QTest::newRow("undeclared UTF-8") << text.toUtf8() << QByteArray();
