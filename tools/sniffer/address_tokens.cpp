@@ -7,6 +7,8 @@ namespace {
 // Encoded addresses can be wrapped several times (encodeURIComponent applied
 // to an already encoded value); each level is one more decode.
 constexpr int kMaxPercentDepth = 3;
+// Far longer than any real address, even one carrying a signed token.
+constexpr qsizetype kMaxTokenLength = 16 * 1024;
 
 bool IsDelimiter(QChar c) {
   if (c.isSpace()) return true;
@@ -95,29 +97,43 @@ qsizetype QueryEnd(QStringView text, qsizetype pos, bool encoded) {
   return pos;
 }
 
-void Scan(const QString& text, const QStringList& extensions, int depth, QStringList& tokens);
+struct ScanState {
+  const QStringList& extensions;
+  int max_tokens;
+  QStringList tokens;
+};
 
-// Looks at one occurrence of the extension: ext_dot is where ".ext" or
-// "%2Eext" begins, ext_end is just past the extension.
-void TakeToken(const QString& text, qsizetype ext_dot, qsizetype ext_end,
-               const QStringList& extensions, int depth, QStringList& tokens) {
-  qsizetype start = ext_dot;
-  while (start > 0 && IsPathChar(text[start - 1])) --start;
-  const QStringView path = QStringView(text).mid(start, ext_dot - start);
-  if (path.isEmpty() || path.endsWith(u'/')) return;
-  const bool encoded = LooksPercentEncoded(QStringView(text).mid(start, ext_end - start));
+void Scan(const QString& text, int depth, ScanState& state);
+
+// Takes the token whose path runs from path_start to the extension at
+// ext_dot (".ext" or "%2Eext"; ext_end is just past it). Returns where the
+// token ends, or ext_end when there is none.
+qsizetype TakeToken(const QString& text, qsizetype path_start, qsizetype ext_dot, qsizetype ext_end,
+                    int depth, ScanState& state) {
+  const QStringView path = QStringView(text).mid(path_start, ext_dot - path_start);
+  if (path.isEmpty() || path.endsWith(u'/')) return ext_end;
+  const bool encoded = LooksPercentEncoded(QStringView(text).mid(path_start, ext_end - path_start));
   const qsizetype end = QueryEnd(text, ext_end, encoded);
-  const QStringView token = QStringView(text).mid(start, end - start);
+  const QStringView token = QStringView(text).mid(path_start, end - path_start);
+  if (token.size() > kMaxTokenLength) return end;
   if (encoded) {
-    if (depth < kMaxPercentDepth)
-      Scan(DecodePercent(token.toString()), extensions, depth + 1, tokens);
-    return;
+    if (depth < kMaxPercentDepth) Scan(DecodePercent(token.toString()), depth + 1, state);
+    return end;
   }
-  tokens << token.mid(SchemeStart(token)).toString();
+  state.tokens << token.mid(SchemeStart(token)).toString();
+  return end;
 }
 
-void Scan(const QString& text, const QStringList& extensions, int depth, QStringList& tokens) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
+// One pass over the text. The start of the current run of path characters
+// is carried along, and scanning resumes after each token, so a page made of
+// nothing but extensions still costs time in proportion to its length.
+void Scan(const QString& text, int depth, ScanState& state) {
+  qsizetype run_start = 0;
+  for (qsizetype i = 0; i < text.size() && state.tokens.size() < state.max_tokens; ++i) {
+    if (!IsPathChar(text[i])) {
+      run_start = i + 1;
+      continue;
+    }
     qsizetype ext_start;
     if (text[i] == u'.') {
       ext_start = i + 1;
@@ -126,11 +142,12 @@ void Scan(const QString& text, const QStringList& extensions, int depth, QString
     } else {
       continue;
     }
-    for (const QString& extension : extensions) {
+    for (const QString& extension : state.extensions) {
       const qsizetype ext_end = ext_start + extension.size();
       if (!StartsWithCi(text, ext_start, extension)) continue;
       if (ext_end < text.size() && IsWordChar(text[ext_end])) continue;
-      TakeToken(text, i, ext_end, extensions, depth, tokens);
+      run_start = TakeToken(text, run_start, i, ext_end, depth, state);
+      i = run_start - 1;
       break;
     }
   }
@@ -138,8 +155,8 @@ void Scan(const QString& text, const QStringList& extensions, int depth, QString
 
 }  // namespace
 
-QStringList FindAddressTokens(const QString& text, const QStringList& extensions) {
-  QStringList tokens;
-  Scan(text, extensions, 0, tokens);
-  return tokens;
+QStringList FindAddressTokens(const QString& text, const QStringList& extensions, int max_tokens) {
+  ScanState state{extensions, max_tokens, {}};
+  Scan(text, 0, state);
+  return state.tokens;
 }

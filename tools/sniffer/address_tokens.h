@@ -14,4 +14,8 @@
 // backslashes. To the left it also stops at '=', '&', '?', '#' and ';', so
 // "file=v.f4m" gives "v.f4m"; to the right a query string keeps its '=' and
 // '&'. An extension with nothing before it (".f4m" alone) is not a token.
-QStringList FindAddressTokens(const QString& text, const QStringList& extensions);
+// The search stops after max_tokens tokens, so that a hostile document
+// cannot make the list (and the work of resolving it) grow without bound.
+inline constexpr int kMaxAddressTokens = 10'000;
+QStringList FindAddressTokens(const QString& text, const QStringList& extensions,
+                              int max_tokens = kMaxAddressTokens);

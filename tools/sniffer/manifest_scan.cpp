@@ -10,7 +10,9 @@ namespace {
 
 // <param name="flashvars" value="..."> (attributes in either order) and the
 // flashvars="..." attribute of <embed> and <object>.
-const QRegularExpression kParamTag(QStringLiteral("<param\\b[^>]*>"),
+// Tags are matched with [^<>] and a bound, so that a page full of unclosed
+// "<param" costs linear time.
+const QRegularExpression kParamTag(QStringLiteral("<param\\b[^<>]{0,4096}>"),
                                    QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kNameFlashvars(QStringLiteral("\\bname\\s*=\\s*[\"']?flashvars\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -20,11 +22,11 @@ const QRegularExpression kFlashvarsAttribute(
     QStringLiteral("\\bflashvars\\s*=\\s*(\"[^\"]*\"|'[^']*')"),
     QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kSourceTag(
-    QStringLiteral(
-        "<(?:script|iframe|frame)\\b[^>]*?\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+    QStringLiteral("<(?:script|iframe|frame)\\b[^<>]{0,4096}?\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*"
+                   ")'|([^\\s>]+))"),
     QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kBaseTag(
-    QStringLiteral("<base\\b[^>]*?\\bhref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+    QStringLiteral("<base\\b[^<>]{0,4096}?\\bhref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
     QRegularExpression::CaseInsensitiveOption);
 
 const QStringList kManifestExtensions{QStringLiteral("f4m")};
@@ -96,11 +98,14 @@ QUrl ResolveAddress(const QString& written, const QUrl& base) {
   return url;
 }
 
-ManifestScan FindManifestAddresses(const QString& text, const QUrl& base) {
+namespace {
+
+QString DecodeDocumentForScan(const QString& text) { return DecodeForScan(ExpandFlashvars(text)); }
+
+ManifestScan ManifestsIn(const QString& decoded, const QUrl& base) {
   ManifestScan scan;
   QSet<QString> seen;
-  for (const QString& token :
-       FindAddressTokens(DecodeForScan(ExpandFlashvars(text)), kManifestExtensions)) {
+  for (const QString& token : FindAddressTokens(decoded, kManifestExtensions)) {
     const QUrl url = ResolveAddress(token, base);
     if (!url.isValid()) {
       if (QUrl(token).isRelative() && base.isEmpty()) ++scan.unresolved;
@@ -111,8 +116,35 @@ ManifestScan FindManifestAddresses(const QString& text, const QUrl& base) {
     if (seen.contains(address)) continue;
     seen.insert(address);
     scan.addresses << address;
+    if (scan.addresses.size() >= kMaxManifestAddresses) break;
   }
   return scan;
+}
+
+// text is the document as read, decoded the same text after DecodeDocumentForScan.
+QList<QUrl> ReferencesIn(const QString& text, const QString& decoded, const QUrl& base,
+                         const QUrl& document_url) {
+  QStringList written;
+  for (auto it = kSourceTag.globalMatch(text); it.hasNext();)
+    written << DecodeHtmlEntities(CapturedValue(it.next()));
+  written << FindAddressTokens(decoded, kDataExtensions);
+
+  QUrl self = document_url.adjusted(QUrl::RemoveFragment);
+  QSet<QUrl> seen{self};
+  QList<QUrl> documents;
+  for (const QString& address : written) {
+    const QUrl url = ResolveAddress(address, base);
+    if (!url.isValid() || !IsSameSite(url, document_url) || seen.contains(url)) continue;
+    seen.insert(url);
+    documents << url;
+  }
+  return documents;
+}
+
+}  // namespace
+
+ManifestScan FindManifestAddresses(const QString& text, const QUrl& base) {
+  return ManifestsIn(DecodeDocumentForScan(text), base);
 }
 
 QUrl DocumentBase(const QString& text, const QUrl& document_url) {
@@ -129,19 +161,15 @@ bool IsSameSite(const QUrl& a, const QUrl& b) {
 
 QList<QUrl> FindReferencedDocuments(const QString& text, const QUrl& base,
                                     const QUrl& document_url) {
-  QStringList written;
-  for (auto it = kSourceTag.globalMatch(text); it.hasNext();)
-    written << DecodeHtmlEntities(CapturedValue(it.next()));
-  written << FindAddressTokens(DecodeForScan(text), kDataExtensions);
+  return ReferencesIn(text, DecodeDocumentForScan(text), base, document_url);
+}
 
-  QUrl self = document_url.adjusted(QUrl::RemoveFragment);
-  QSet<QUrl> seen{self};
-  QList<QUrl> documents;
-  for (const QString& address : written) {
-    const QUrl url = ResolveAddress(address, base);
-    if (!url.isValid() || !IsSameSite(url, document_url) || seen.contains(url)) continue;
-    seen.insert(url);
-    documents << url;
-  }
-  return documents;
+DocumentScan ScanDocument(const QString& text, const QUrl& document_url, References references) {
+  DocumentScan scan;
+  scan.base = DocumentBase(text, document_url);
+  const QString decoded = DecodeDocumentForScan(text);
+  scan.manifests = ManifestsIn(decoded, scan.base);
+  if (references == References::kFind)
+    scan.references = ReferencesIn(text, decoded, scan.base, document_url);
+  return scan;
 }

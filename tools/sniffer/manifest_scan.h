@@ -13,11 +13,16 @@ struct ManifestScan {
   int unresolved = 0;
 };
 
+// No real page holds more manifests than this; a list longer than it only
+// hides the useful ones.
+inline constexpr int kMaxManifestAddresses = 500;
+
 // Finds the f4m manifest addresses in a document or in pasted text: plain,
 // relative, escaped for scripts and JSON, HTML entities, percent-encoded, and
 // in flashvars lists. Relative addresses are resolved against base, the
 // address of the document that held the text (pass an empty QUrl for pasted
-// text without a known page). Only http and https results are kept.
+// text without a known page). Only http and https results are kept, and at
+// most kMaxManifestAddresses of them.
 ManifestScan FindManifestAddresses(const QString& text, const QUrl& base);
 
 // Resolves an address as written in a document against base and returns it
@@ -38,3 +43,15 @@ QList<QUrl> FindReferencedDocuments(const QString& text, const QUrl& base,
 
 // True for two http(s) addresses on the same host (case ignored).
 bool IsSameSite(const QUrl& a, const QUrl& b);
+
+enum class References { kSkip, kFind };
+
+struct DocumentScan {
+  QUrl base;  // what relative addresses resolved against
+  ManifestScan manifests;
+  QList<QUrl> references;  // empty with References::kSkip
+};
+
+// What a fetched document yields: DocumentBase, FindManifestAddresses and,
+// when asked, FindReferencedDocuments, over a single decoding of the text.
+DocumentScan ScanDocument(const QString& text, const QUrl& document_url, References references);

@@ -141,7 +141,7 @@ void PageSniffer::OnFinished(QNetworkReply* reply) {
     if (fetch.is_page) {
       OnPageRead(text, reply->url());
     } else {
-      SearchText(text, reply->url());
+      Report(ScanDocument(text, reply->url(), References::kSkip).manifests.addresses);
     }
     // A listener may have stopped or restarted the search meanwhile.
     if (generation != generation_) return;
@@ -153,19 +153,20 @@ void PageSniffer::OnFinished(QNetworkReply* reply) {
 }
 
 void PageSniffer::OnPageRead(const QString& text, const QUrl& document_url) {
-  const QUrl base = DocumentBase(text, document_url);
-  QList<QUrl> references = FindReferencedDocuments(text, base, document_url);
+  const DocumentScan scan = ScanDocument(text, document_url, References::kFind);
+  QList<QUrl> references = scan.references;
   // A page that redirected may refer to the address that was typed.
   references.removeAll(page_url_);
   const int room = std::max(0, limits_.max_documents - documents_total_);
   outcome_.documents_skipped = std::max<int>(0, references.size() - room);
   queue_ = references.mid(0, room);
   documents_total_ += queue_.size();
-  SearchText(text, base);
+  Report(scan.manifests.addresses);
 }
 
-void PageSniffer::SearchText(const QString& text, const QUrl& base) {
-  for (const QString& address : FindManifestAddresses(text, base).addresses) {
+void PageSniffer::Report(const QStringList& addresses) {
+  for (const QString& address : addresses) {
+    if (found_.size() >= kMaxManifestAddresses) return;
     if (found_.contains(address)) continue;
     found_.insert(address);
     emit AddressFound(address);

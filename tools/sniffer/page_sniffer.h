@@ -67,7 +67,7 @@ class PageSniffer : public QObject {
   void OnReadyRead(QNetworkReply* reply);
   void OnFinished(QNetworkReply* reply);
   void OnPageRead(const QString& text, const QUrl& document_url);
-  void SearchText(const QString& text, const QUrl& base);
+  void Report(const QStringList& addresses);
   void Finish(SniffResult result);
 
   QNetworkAccessManager network_;

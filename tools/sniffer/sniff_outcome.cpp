@@ -29,8 +29,14 @@ QString NetworkErrorText(QNetworkReply::NetworkError error) {
   }
 }
 
+QString TooManyNote(qsizetype addresses) {
+  return addresses >= kMaxManifestAddresses
+             ? QStringLiteral("地址太多，只列出了前 %1 个。").arg(kMaxManifestAddresses)
+             : QString();
+}
+
 QString Notes(const SniffOutcome& outcome, qint64 max_document_bytes) {
-  QString notes;
+  QString notes = TooManyNote(outcome.addresses);
   if (outcome.documents_failed > 0)
     notes += QStringLiteral("另有 %1 个引用的文档无法读取。").arg(outcome.documents_failed);
   if (outcome.documents_skipped > 0)
@@ -78,6 +84,7 @@ QString DescribePastedScan(const ManifestScan& scan) {
                      ? QStringLiteral("文字中没有找到完整的 f4m 清单地址。")
                      : QStringLiteral("找到 %1 个清单地址。双击地址或按“复制”即可复制。")
                            .arg(scan.addresses.size());
+  text += TooManyNote(scan.addresses.size());
   if (scan.unresolved > 0)
     text += QStringLiteral("另有 %1 个相对地址：在上面填写网页地址后再查找，即可补全。")
                 .arg(scan.unresolved);

@@ -125,9 +125,13 @@ qsizetype DecodeOneEntity(const QString& text, qsizetype pos, QString& out) {
     AppendCodePoint(out, value);
     return p - pos;
   }
+  // Names are case-sensitive, as in HTML.
+  const bool letter = p < text.size() && ((text[p] >= u'a' && text[p] <= u'z') ||
+                                          (text[p] >= u'A' && text[p] <= u'Z'));
   for (const NamedEntity& entity : kNamedEntities) {
+    if (!letter) break;
     const QStringView name(entity.name);
-    if (QStringView(text).mid(p, name.size()).compare(name, Qt::CaseInsensitive) != 0) continue;
+    if (QStringView(text).mid(p, name.size()) != name) continue;
     const qsizetype after = p + name.size();
     const bool has_semicolon = after < text.size() && text[after] == u';';
     if (!has_semicolon && !entity.semicolon_optional) continue;
@@ -138,42 +142,42 @@ qsizetype DecodeOneEntity(const QString& text, qsizetype pos, QString& out) {
   return 1;
 }
 
+// Copies text to the output, handing each occurrence of marker to decode_one
+// (which appends its decoding and returns the length it consumed). The runs
+// in between are copied whole, which keeps large documents fast.
+template <typename DecodeOne>
+QString DecodeAt(const QString& text, QChar marker, DecodeOne decode_one) {
+  qsizetype next = text.indexOf(marker);
+  if (next < 0) return text;
+  QString out;
+  out.reserve(text.size());
+  qsizetype copied = 0;
+  while (next >= 0) {
+    out += QStringView(text).mid(copied, next - copied);
+    copied = next + decode_one(text, next, out);
+    next = text.indexOf(marker, copied);
+  }
+  out += QStringView(text).mid(copied);
+  return out;
+}
+
 }  // namespace
 
 QString DecodeScriptEscapes(const QString& text) {
-  if (!text.contains(u'\\')) return text;
-  QString out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size();) {
-    if (text[i] == u'\\') {
-      i += DecodeOneScriptEscape(text, i, out);
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
+  return DecodeAt(text, u'\\', DecodeOneScriptEscape);
 }
 
-QString DecodeHtmlEntities(const QString& text) {
-  if (!text.contains(u'&')) return text;
-  QString out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size();) {
-    if (text[i] == u'&') {
-      i += DecodeOneEntity(text, i, out);
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
-}
+QString DecodeHtmlEntities(const QString& text) { return DecodeAt(text, u'&', DecodeOneEntity); }
 
 QString DecodeForScan(const QString& text) {
+  // Every escape that decodes is longer than what it stands for, so an
+  // unchanged length means nothing was left to decode.
   QString current = text;
   for (int round = 0; round < kMaxDecodeRounds; ++round) {
     QString next = DecodeHtmlEntities(DecodeScriptEscapes(current));
-    if (next == current) break;
+    const bool changed = next.size() != current.size();
     current = std::move(next);
+    if (!changed) break;
   }
   return current;
 }

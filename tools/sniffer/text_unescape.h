@@ -12,7 +12,8 @@
 QString DecodeScriptEscapes(const QString& text);
 
 // HTML character references: decimal &#NN;, hexadecimal &#xHH; and the named
-// references that can occur in an address. &amp; &lt; &gt; &quot; are also
+// references that can occur in an address (names are case-sensitive, as in
+// HTML). &amp; &lt; &gt; &quot; are also
 // recognised without their semicolon, as browsers accept them in attributes.
 // Unknown names are left as they are.
 QString DecodeHtmlEntities(const QString& text);

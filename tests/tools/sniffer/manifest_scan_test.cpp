@@ -21,6 +21,7 @@ class ManifestScanTest : public QObject {
   void FindsManifestAddresses_data();
   void FindsManifestAddresses();
   void CountsRelativeAddressesWithoutBase();
+  void ListsNoMoreThanTheAddressLimit();
   void FindsSameSiteReferences();
   void HonoursBaseTag();
   void ParsesPageAddress_data();
@@ -96,6 +97,15 @@ void ManifestScanTest::CountsRelativeAddressesWithoutBase() {
       QString::fromUtf8(R"("http://h.test/a.f4m" "rel.f4m" "/root.f4m")"), QUrl());
   QCOMPARE(scan.addresses, QStringList{"http://h.test/a.f4m"});
   QCOMPARE(scan.unresolved, 2);
+}
+
+void ManifestScanTest::ListsNoMoreThanTheAddressLimit() {
+  QString text;
+  for (int i = 0; i < kMaxManifestAddresses + 100; ++i) text += QStringLiteral(" /v%1.f4m").arg(i);
+  const ManifestScan scan = FindManifestAddresses(text, kBase);
+  QCOMPARE(scan.addresses.size(), kMaxManifestAddresses);
+  QCOMPARE(scan.addresses.last(),
+           QStringLiteral("http://site.test/v%1.f4m").arg(kMaxManifestAddresses - 1));
 }
 
 void ManifestScanTest::FindsSameSiteReferences() {
