@@ -8,11 +8,15 @@
 
 namespace {
 
+// Tags are matched with [^<>] and a bound, so that a page full of unclosed
+// tags costs time in proportion to its length.
+const QString kTagAttributes = QStringLiteral("[^<>]{0,4096}?");
+// A quoted or bare attribute value; the one group that matched holds it.
+const QString kAttributeValue = QStringLiteral("\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))");
+
 // <param name="flashvars" value="..."> (attributes in either order) and the
 // flashvars="..." attribute of <embed> and <object>.
-// Tags are matched with [^<>] and a bound, so that a page full of unclosed
-// "<param" costs linear time.
-const QRegularExpression kParamTag(QStringLiteral("<param\\b[^<>]{0,4096}>"),
+const QRegularExpression kParamTag(QStringLiteral("<param\\b") + kTagAttributes + u'>',
                                    QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kNameFlashvars(QStringLiteral("\\bname\\s*=\\s*[\"']?flashvars\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -21,13 +25,12 @@ const QRegularExpression kValueAttribute(QStringLiteral("\\bvalue\\s*=\\s*(\"[^\
 const QRegularExpression kFlashvarsAttribute(
     QStringLiteral("\\bflashvars\\s*=\\s*(\"[^\"]*\"|'[^']*')"),
     QRegularExpression::CaseInsensitiveOption);
-const QRegularExpression kSourceTag(
-    QStringLiteral("<(?:script|iframe|frame)\\b[^<>]{0,4096}?\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*"
-                   ")'|([^\\s>]+))"),
-    QRegularExpression::CaseInsensitiveOption);
-const QRegularExpression kBaseTag(
-    QStringLiteral("<base\\b[^<>]{0,4096}?\\bhref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
-    QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression kSourceTag(QStringLiteral("<(?:script|iframe|frame)\\b") + kTagAttributes +
+                                        QStringLiteral("\\bsrc") + kAttributeValue,
+                                    QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression kBaseTag(QStringLiteral("<base\\b") + kTagAttributes +
+                                      QStringLiteral("\\bhref") + kAttributeValue,
+                                  QRegularExpression::CaseInsensitiveOption);
 
 const QStringList kManifestExtensions{QStringLiteral("f4m")};
 const QStringList kDataExtensions{QStringLiteral("json"), QStringLiteral("xml")};

@@ -35,6 +35,13 @@ QString TooManyNote(qsizetype addresses) {
              : QString();
 }
 
+// The server chooses the reason phrase; a long one is cut.
+QString HttpStatusText(const SniffOutcome& outcome) {
+  QString text = QString::number(outcome.http_status);
+  if (!outcome.http_reason.isEmpty()) text += u' ' + outcome.http_reason.left(80);
+  return text;
+}
+
 QString Notes(const SniffOutcome& outcome, qint64 max_document_bytes) {
   QString notes = TooManyNote(outcome.addresses);
   if (outcome.documents_failed > 0)
@@ -66,10 +73,7 @@ QString DescribeOutcome(const SniffOutcome& outcome, qint64 max_document_bytes) 
     case SniffResult::kNetworkError:
       return QStringLiteral("网络错误：%1。").arg(NetworkErrorText(outcome.network_error));
     case SniffResult::kHttpError:
-      return QStringLiteral("网页打开失败：服务器返回 HTTP %1 %2。")
-          .arg(outcome.http_status)
-          .arg(outcome.http_reason)
-          .replace(QStringLiteral(" 。"), QStringLiteral("。"));
+      return QStringLiteral("网页打开失败：服务器返回 HTTP %1。").arg(HttpStatusText(outcome));
     case SniffResult::kTimeout:
       return QStringLiteral("网页读取超时：%1 秒内没有读完。").arg(outcome.timeout_seconds);
     case SniffResult::kStopped:
