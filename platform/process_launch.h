@@ -67,4 +67,10 @@ ChildProcess SpawnProgram(const std::string& path, const std::vector<std::string
 ChildProcess CreateProcessFromCommandLine(std::string_view command_line,
                                           const SpawnOptions& options = {});
 
+// Starts a program already found (native path) for the ANSI name it was
+// asked for, with the ANSI argument text split by the Windows rules; a batch
+// file runs in the batch interpreter, with the arguments as its parameters.
+ChildProcess StartFoundProgram(std::string_view name, const std::string& found,
+                               std::string_view arguments, const SpawnOptions& options);
+
 }  // namespace platform

@@ -118,10 +118,10 @@ ChildProcess SpawnProgram(const std::string& path, const std::vector<std::string
   if (path.empty() || argv.empty()) return {};
   SpawnSetup setup(options);
   std::vector<char*> exec_argv = ExecArgv(argv);
-  pid_t pid = -1;
-  // glibc's posix_spawn reports a failed exec as its result.
   // A relative program path would otherwise be read in the new working folder.
   std::string program = options.working_folder.empty() ? path : AbsolutePath(path);
+  pid_t pid = -1;
+  // glibc's posix_spawn reports a failed exec as its result.
   if (posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, exec_argv.data(), environ) !=
       0)
     return {};
@@ -133,19 +133,23 @@ ChildProcess CreateProcessFromCommandLine(std::string_view command_line,
   for (const ProgramCandidate& candidate : ProgramCandidates(command_line)) {
     std::string found =
         FindRunnable(ProgramSearchPaths(candidate.program, SearchOrder::kProgramFolderFirst));
-    if (found.empty()) continue;
-    if (IsBatchFile(found)) {
-      std::vector<std::string> params = SplitCommandLine(candidate.rest);
-      params.insert(params.begin(), candidate.program);
-      std::optional<std::vector<BatchCommand>> commands = LoadBatchFile(found, params);
-      if (!commands) return {};
-      return StartBatchInterpreter(std::move(*commands), options);
-    }
-    std::vector<std::string> argv = {ProgramArgumentZero(candidate.program, found)};
-    for (const std::string& arg : SplitCommandLine(candidate.rest)) argv.push_back(AnsiToUtf8(arg));
-    return SpawnProgram(found, argv, options);
+    if (!found.empty()) return StartFoundProgram(candidate.program, found, candidate.rest, options);
   }
   return {};
+}
+
+ChildProcess StartFoundProgram(std::string_view name, const std::string& found,
+                               std::string_view arguments, const SpawnOptions& options) {
+  std::vector<std::string> args = SplitCommandLine(arguments);
+  if (IsBatchFile(found)) {
+    args.insert(args.begin(), std::string(name));
+    std::optional<std::vector<BatchCommand>> commands = LoadBatchFile(found, args);
+    if (!commands) return {};
+    return StartBatchInterpreter(std::move(*commands), options);
+  }
+  std::vector<std::string> argv = {ProgramArgumentZero(name, found)};
+  for (const std::string& arg : args) argv.push_back(AnsiToUtf8(arg));
+  return SpawnProgram(found, argv, options);
 }
 
 }  // namespace platform

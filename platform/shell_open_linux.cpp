@@ -1,29 +1,12 @@
 #include <sys/stat.h>
 
 #include "platform/ansi_text.h"
-#include "platform/batch_interpreter.h"
-#include "platform/command_line.h"
 #include "platform/native_path.h"
 #include "platform/program_search.h"
 #include "platform/shell_open.h"
 
 namespace platform {
 namespace {
-
-// Starts the program file; false when it turned out not to be startable (a
-// document with execute bits, as on a mounted Windows drive).
-bool StartProgram(const std::string& target, const std::string& found,
-                  const std::string& parameters, const SpawnOptions& options) {
-  std::vector<std::string> args = SplitCommandLine(parameters);
-  if (IsBatchFile(found)) {
-    args.insert(args.begin(), target);
-    std::optional<std::vector<BatchCommand>> commands = LoadBatchFile(found, args);
-    return commands && StartBatchInterpreter(std::move(*commands), options).IsValid();
-  }
-  std::vector<std::string> argv = {ProgramArgumentZero(target, found)};
-  for (const std::string& arg : args) argv.push_back(AnsiToUtf8(arg));
-  return SpawnProgram(found, argv, options).IsValid();
-}
 
 void OpenWithDesktop(const std::string& target, const SpawnOptions& options) {
   std::string opener = FindRunnable(ProgramSearchPaths("xdg-open", SearchOrder::kPathOnly));
@@ -46,7 +29,9 @@ void ShellOpen(std::string_view verb, const std::string& target, const std::stri
   SpawnOptions options{show, directory.empty() ? std::string() : ToNativePath(directory)};
   if (verb.empty() || verb == "open") {
     std::string found = FindRunnable(ProgramSearchPaths(target, SearchOrder::kCurrentFolderFirst));
-    if (!found.empty() && StartProgram(target, found, parameters, options)) return;
+    // A document with execute bits (as on a mounted Windows drive) does not
+    // start, and is opened instead.
+    if (!found.empty() && StartFoundProgram(target, found, parameters, options).IsValid()) return;
   }
   OpenWithDesktop(target, options);
 }

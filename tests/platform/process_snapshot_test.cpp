@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_processes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::TempFolder;
+using testing_support::TempFolder;
 
 std::optional<platform::ProcessEntry> EntryOf(int pid) {
   platform::ProcessSnapshot snapshot;
@@ -24,9 +25,9 @@ std::optional<platform::ProcessEntry> EntryOf(int pid) {
 
 // A sleep started through a link, so that the kernel names it after the link.
 int StartSleepAs(const TempFolder& folder, const std::string& name) {
-  fs::path link = fs::path(folder.path()) / name;
-  fs::create_symlink(test_support::FindOnPath("sleep"), link);
-  return test_support::StartProcess(link.string(), {link.string(), "600"});
+  fs::path link = folder.Native() / name;
+  fs::create_symlink(testing_support::FindOnPath("sleep"), link);
+  return testing_support::StartProcess(link.string(), {link.string(), "600"});
 }
 
 TEST(ProcessSnapshot, ListsLiveProcessesWithTheirFullNameButNoZombies) {
@@ -35,8 +36,8 @@ TEST(ProcessSnapshot, ListsLiveProcessesWithTheirFullNameButNoZombies) {
   const std::string long_name = "quenlo_snapshot_long_name.exe";
   int live = StartSleepAs(folder, long_name);
   ASSERT_GT(live, 0);
-  int zombie = test_support::MakeZombie();
-  ASSERT_EQ(test_support::ProcessState(zombie), 'Z');
+  int zombie = testing_support::MakeZombie();
+  ASSERT_EQ(testing_support::ProcessState(zombie), 'Z');
 
   std::optional<platform::ProcessEntry> entry = EntryOf(live);
   ASSERT_TRUE(entry.has_value());
@@ -45,43 +46,49 @@ TEST(ProcessSnapshot, ListsLiveProcessesWithTheirFullNameButNoZombies) {
   EXPECT_FALSE(EntryOf(zombie).has_value());
   EXPECT_TRUE(EntryOf(getpid()).has_value());
 
-  test_support::ReapZombie(zombie);
-  test_support::KillAndReap(live);
+  testing_support::ReapZombie(zombie);
+  testing_support::KillAndReap(live);
 }
 
-TEST(KillProcess, EndsTheListedProcessOnlyWhileItIsTheSameOne) {
-  TempFolder folder;
-  int pid = StartSleepAs(folder, "quenlo_kill_me");
-  ASSERT_GT(pid, 0);
-  std::optional<platform::ProcessEntry> entry = EntryOf(pid);
-  ASSERT_TRUE(entry.has_value());
+// A sleep of ours, listed; ended by its pid at the end unless a test reaped it.
+class KillProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pid_ = StartSleepAs(folder_, "quenlo_kill_me");
+    ASSERT_GT(pid_, 0);
+    std::optional<platform::ProcessEntry> entry = EntryOf(pid_);
+    ASSERT_TRUE(entry.has_value());
+    entry_ = *entry;
+  }
+  void TearDown() override { testing_support::KillAndReap(pid_); }
 
+  TempFolder folder_;
+  int pid_ = -1;
+  platform::ProcessEntry entry_;
+};
+
+TEST_F(KillProcess, EndsTheListedProcessOnlyWhileItIsTheSameOne) {
   // An entry whose start time differs stands for an earlier process that
   // held the same pid: it is left alone.
-  platform::ProcessEntry stale = *entry;
+  platform::ProcessEntry stale = entry_;
   stale.start_time += 1;
   EXPECT_FALSE(platform::KillProcess(stale));
-  EXPECT_TRUE(test_support::IsAlive(pid));
+  EXPECT_TRUE(testing_support::IsAlive(pid_));
 
-  EXPECT_TRUE(platform::KillProcess(*entry));
+  EXPECT_TRUE(platform::KillProcess(entry_));
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
+  pid_ = -1;
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-  EXPECT_FALSE(platform::KillProcess(*entry));  // gone
+  EXPECT_FALSE(platform::KillProcess(entry_));  // gone
 }
 
-TEST(KillProcess, FailsForAProcessThisUserMayNotSignal) {
-  TempFolder folder;
-  int pid = StartSleepAs(folder, "quenlo_not_yours");
-  ASSERT_GT(pid, 0);
-  std::optional<platform::ProcessEntry> entry = EntryOf(pid);
-  ASSERT_TRUE(entry.has_value());
-
+TEST_F(KillProcess, FailsForAProcessThisUserMayNotSignal) {
   // Try it as another user: a child that drops to "nobody" when we are root.
   pid_t tester = fork();
   if (tester == 0) {
     if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
-    _exit(platform::KillProcess(*entry) ? 1 : 0);
+    _exit(platform::KillProcess(entry_) ? 1 : 0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(tester, &status, 0), tester);
@@ -91,10 +98,9 @@ TEST(KillProcess, FailsForAProcessThisUserMayNotSignal) {
     ASSERT_TRUE(init.has_value());
     EXPECT_FALSE(platform::KillProcess(*init));
   } else {
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  EXPECT_TRUE(test_support::IsAlive(pid));
-  test_support::KillAndReap(pid);
+  EXPECT_TRUE(testing_support::IsAlive(pid_));
 }
 
 }  // namespace

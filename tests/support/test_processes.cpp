@@ -16,17 +16,7 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
-namespace test_support {
-
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "quenlo-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  if (!path_.empty()) fs::remove_all(path_, ignored);
-}
+namespace testing_support {
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
   if (const char* old = getenv(name)) {
@@ -161,4 +151,4 @@ std::vector<ArgsRecord> ReadArgsRecords(const std::string& file) {
   return records;
 }
 
-}  // namespace test_support
+}  // namespace testing_support

@@ -5,22 +5,8 @@
 #include <string>
 #include <vector>
 
-// Helpers for tests that work on real folders and real processes.
-namespace test_support {
-
-// A fresh folder only this user can enter, removed with its contents at the
-// end. path() is native (UTF-8, '/').
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+// Helpers for tests that work on real processes (folders: temp_folder.h).
+namespace testing_support {
 
 // Sets (or, with nullptr, removes) an environment variable for a scope.
 class ScopedEnv {
@@ -98,4 +84,4 @@ struct ArgsRecord {
 };
 std::vector<ArgsRecord> ReadArgsRecords(const std::string& file);
 
-}  // namespace test_support
+}  // namespace testing_support

@@ -6,27 +6,28 @@
 #include <fstream>
 
 #include "platform/native_path.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_processes.h"
 #include "util/ansi.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::ArgsRecord;
-using test_support::ReadArgsRecords;
-using test_support::WaitUntil;
+using testing_support::ArgsRecord;
+using testing_support::ReadArgsRecords;
+using testing_support::WaitUntil;
 using Args = std::vector<std::string>;
 
 // Each test works in a fresh current folder; record_args writes what it got
 // into record.txt there.
 class RunCommandLineTest : public ::testing::Test {
  protected:
-  std::string Path(const std::string& name) const { return folder_.path() + "/" + name; }
+  std::string Path(const std::string& name) const { return folder_.Native().string() + "/" + name; }
   std::string Windows(const std::string& native) const { return platform::FromNativePath(native); }
   std::vector<ArgsRecord> Records() const { return ReadArgsRecords(record_file_); }
   void LinkRecorder(const std::string& name) {
     fs::create_directories(fs::path(Path(name)).parent_path());
-    fs::create_symlink(test_support::RecordArgsProgram(), Path(name));
+    fs::create_symlink(testing_support::RecordArgsProgram(), Path(name));
   }
   // The arguments of the one run recorded, argv[0] first; empty if not one.
   Args RunAndRecord(const std::string& command_line) {
@@ -36,10 +37,10 @@ class RunCommandLineTest : public ::testing::Test {
     return records.size() == 1 ? records[0].argv : Args{};
   }
 
-  test_support::TempFolder folder_;
-  test_support::ScopedCurrentFolder current_{folder_.path()};
+  testing_support::TempFolder folder_;
+  testing_support::ScopedCurrentFolder current_{folder_.Native().string()};
   const std::string record_file_ = Path("record.txt");
-  test_support::ScopedEnv record_env_{"RECORD_ARGS_FILE", record_file_.c_str()};
+  testing_support::ScopedEnv record_env_{"RECORD_ARGS_FILE", record_file_.c_str()};
 };
 
 TEST_F(RunCommandLineTest, ReportsOnlyWhetherTheProcessWasCreated) {
@@ -54,30 +55,30 @@ TEST_F(RunCommandLineTest, ReportsOnlyWhetherTheProcessWasCreated) {
 }
 
 TEST_F(RunCommandLineTest, WithWaitReturnsOnlyAfterTheProgramEnded) {
-  test_support::ScopedEnv slow("RECORD_ARGS_SLOW", "1");
-  ASSERT_TRUE(RunCommandLine(Windows(test_support::RecordArgsProgram()), true));
+  testing_support::ScopedEnv slow("RECORD_ARGS_SLOW", "1");
+  ASSERT_TRUE(RunCommandLine(Windows(testing_support::RecordArgsProgram()), true));
   EXPECT_EQ(Records().size(), 1u);
 }
 
 TEST_F(RunCommandLineTest, WithoutWaitReturnsWhileTheProgramRunsAndLeavesNoZombie) {
   // Children of earlier tests have been reaped by now.
-  ASSERT_TRUE(WaitUntil([] { return test_support::ChildrenOfThisProcess().empty(); }));
+  ASSERT_TRUE(WaitUntil([] { return testing_support::ChildrenOfThisProcess().empty(); }));
   const std::string hold = Path("hold");
-  test_support::ScopedEnv hold_env("RECORD_ARGS_HOLD", hold.c_str());
-  ASSERT_TRUE(RunCommandLine(Windows(test_support::RecordArgsProgram()), false, 0));
+  testing_support::ScopedEnv hold_env("RECORD_ARGS_HOLD", hold.c_str());
+  ASSERT_TRUE(RunCommandLine(Windows(testing_support::RecordArgsProgram()), false, 0));
 
-  std::vector<int> children = test_support::ChildrenOfThisProcess();
+  std::vector<int> children = testing_support::ChildrenOfThisProcess();
   ASSERT_EQ(children.size(), 1u);
-  EXPECT_TRUE(test_support::IsAlive(children[0]));  // it cannot end before `hold` exists
+  EXPECT_TRUE(testing_support::IsAlive(children[0]));  // it cannot end before `hold` exists
 
   std::ofstream(hold).put('x');
   // Reaped in the background: gone entirely, not left as a zombie.
-  EXPECT_TRUE(WaitUntil([] { return test_support::ChildrenOfThisProcess().empty(); }));
+  EXPECT_TRUE(WaitUntil([] { return testing_support::ChildrenOfThisProcess().empty(); }));
   EXPECT_EQ(Records().size(), 1u);
 }
 
 TEST_F(RunCommandLineTest, SplitsTheArgumentsByTheWindowsRules) {
-  const std::string program = "\"" + Windows(test_support::RecordArgsProgram()) + "\"";
+  const std::string program = "\"" + Windows(testing_support::RecordArgsProgram()) + "\"";
   struct Case {
     std::string arguments;
     Args expected;
@@ -99,7 +100,7 @@ TEST_F(RunCommandLineTest, FindsTheProgramAsTheSystemDoes) {
   LinkRecorder("rec.exe");
   LinkRecorder("tools/rec.exe");
   LinkRecorder("my tools/rec.exe");
-  const std::string folder = Windows(folder_.path());
+  const std::string folder = Windows(folder_.Native().string());
   struct Case {
     std::string command_line;
     Args expected;
@@ -112,7 +113,8 @@ TEST_F(RunCommandLineTest, FindsTheProgramAsTheSystemDoes) {
       {"tools\\rec one", {"tools/rec.exe", "one"}},
       {"\"tools\\rec.exe\" one", {"tools/rec.exe", "one"}},
       // Unquoted, with a space in the path: the longer reading is found.
-      {folder + "\\my tools\\rec.exe one", {folder_.path() + "/my tools/rec.exe", "one"}},
+      {folder + "\\my tools\\rec.exe one",
+       {folder_.Native().string() + "/my tools/rec.exe", "one"}},
   };
   for (const Case& c : cases) EXPECT_EQ(RunAndRecord(c.command_line), c.expected) << c.command_line;
 }
@@ -124,7 +126,7 @@ TEST_F(RunCommandLineTest, ShellExecuteStartsAProgramInTheGivenFolder) {
   ASSERT_TRUE(WaitUntil([&] { return !Records().empty(); }));
   EXPECT_EQ(Records()[0].cwd, Path("work"));
   EXPECT_EQ(Records()[0].argv, (Args{"rec.exe", "p", "q r"}));
-  EXPECT_TRUE(WaitUntil([] { return test_support::ChildrenOfThisProcess().empty(); }));
+  EXPECT_TRUE(WaitUntil([] { return testing_support::ChildrenOfThisProcess().empty(); }));
 }
 
 }  // namespace

@@ -4,14 +4,15 @@
 
 #include <filesystem>
 
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_processes.h"
 #include "util/ansi.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::IsAlive;
-using test_support::WaitUntil;
+using testing_support::IsAlive;
+using testing_support::WaitUntil;
 
 // Processes named by links to sleep; every one is ended by its pid at the end.
 class ProcessByName : public ::testing::Test {
@@ -23,18 +24,18 @@ class ProcessByName : public ::testing::Test {
       if (IsProcessRunning(util::Ansi(name))) GTEST_SKIP() << name << " runs already";
   }
   void TearDown() override {
-    for (int pid : started_) test_support::KillAndReap(pid);
+    for (int pid : started_) testing_support::KillAndReap(pid);
   }
 
   int StartAs(const std::string& utf8_name) {
-    fs::path link = fs::path(folder_.path()) / utf8_name;
-    if (!fs::exists(link)) fs::create_symlink(test_support::FindOnPath("sleep"), link);
-    int pid = test_support::StartProcess(link.string(), {link.string(), "600"});
+    fs::path link = folder_.Native() / utf8_name;
+    if (!fs::exists(link)) fs::create_symlink(testing_support::FindOnPath("sleep"), link);
+    int pid = testing_support::StartProcess(link.string(), {link.string(), "600"});
     started_.push_back(pid);
     return pid;
   }
 
-  test_support::TempFolder folder_;
+  testing_support::TempFolder folder_;
   std::vector<int> started_;
 };
 
@@ -83,7 +84,8 @@ TEST_F(ProcessByName, MatchesByTheFoldingRule) {
       {shang + ".EXE", false, true},
       {"\x81\x61.exe", false, false},  // the second byte is not folded
       {"quenlo_long_process_name.exe", false, true},
-      {"php", false, false},
+      {"php.ex", false, false},  // part of a name is no match
+      {"hp.exe", false, false},
       {"", false, false},
       {"folder\\php.exe", false, false},
       {"/folder/php.exe", false, false},

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/native_path.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_processes.h"
 
 namespace {
@@ -16,34 +17,34 @@ TEST(GetSpecialFolder, UnknownCodesGiveEmptyText) {
 }
 
 TEST(GetSpecialFolder, TempFolderHonoursTmpdirWithExactlyOneBackslash) {
-  test_support::TempFolder folder;
+  testing_support::TempFolder folder;
   // 乗 ends in the byte 0x5C in code page 936, which is no separator.
-  const std::string cheng = folder.path() + "/乗";
+  const std::string cheng = folder.Native().string() + "/乗";
   fs::create_directory(cheng);
-  const std::string expected_plain = platform::FromNativePath(folder.path()) + "\\";
+  const std::string expected_plain = platform::FromNativePath(folder.Native().string()) + "\\";
   const std::string expected_cheng = platform::FromNativePath(cheng) + "\\";
   struct Case {
     std::string tmpdir, expected;
   } cases[] = {
-      {folder.path(), expected_plain},
-      {folder.path() + "/", expected_plain},
-      {folder.path() + "//", expected_plain},
+      {folder.Native().string(), expected_plain},
+      {folder.Native().string() + "/", expected_plain},
+      {folder.Native().string() + "//", expected_plain},
       {cheng, expected_cheng},
   };
   for (const Case& c : cases) {
-    test_support::ScopedEnv tmpdir("TMPDIR", c.tmpdir.c_str());
+    testing_support::ScopedEnv tmpdir("TMPDIR", c.tmpdir.c_str());
     EXPECT_EQ(GetSpecialFolder(kFolderTemp), c.expected) << c.tmpdir;
   }
 }
 
 TEST(GetSpecialFolder, TempFolderWithoutTmpdirIsPrivateToTheUser) {
-  test_support::ScopedEnv tmpdir("TMPDIR", nullptr);
+  testing_support::ScopedEnv tmpdir("TMPDIR", nullptr);
   const std::string temp = GetSpecialFolder(kFolderTemp);
-  const std::string uid = std::to_string(test_support::CurrentUid());
+  const std::string uid = std::to_string(testing_support::CurrentUid());
   ASSERT_EQ(temp, "\\tmp\\temp-" + uid + "\\");
-  test_support::Ownership owner = test_support::OwnershipOf("/tmp/temp-" + uid);
+  testing_support::Ownership owner = testing_support::OwnershipOf("/tmp/temp-" + uid);
   EXPECT_FALSE(owner.is_link);
-  EXPECT_EQ(owner.uid, test_support::CurrentUid());
+  EXPECT_EQ(owner.uid, testing_support::CurrentUid());
   EXPECT_EQ(owner.mode, 0700u);
 }
 

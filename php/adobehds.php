@@ -1,0 +1,43 @@
+<?php
+// Downloads an HTTP Dynamic Streaming video from its f4m manifest and joins
+// the fragments into one FLV file. Run with --help for the options.
+declare(strict_types=1);
+
+require __DIR__ . '/hds/cli.php';
+require __DIR__ . '/hds/bootstrap.php';
+require __DIR__ . '/hds/http.php';
+require __DIR__ . '/hds/flv.php';
+require __DIR__ . '/hds/manifest.php';
+require __DIR__ . '/hds/download.php';
+
+function Main(array $args): int {
+  // Warnings of PHP functions become failures with a message, never silent damage.
+  set_error_handler(function (int $level, string $message): bool {
+    if (!(error_reporting() & $level)) return false;  // silenced with @ where a result is checked
+    throw new HdsError($message, kExitFailure);
+  });
+  try {
+    $options = ParseOptions($args);
+  } catch (HdsError $e) {
+    fwrite(STDERR, 'Error: ' . $e->getMessage() . "\n");
+    return kExitFailure;
+  }
+  if ($options->help) {
+    echo Usage();
+    return 0;
+  }
+  $console = new Console($options->play, $options->debug);
+  try {
+    (new Downloader($options, $console))->Run();
+    $console->Info('Finished');
+    return 0;
+  } catch (HdsError $e) {
+    $console->Fail($e->getMessage());
+    return $e->getCode() === kExitProtected ? kExitProtected : kExitFailure;
+  } catch (Throwable $e) {
+    $console->Fail($e->getMessage());
+    return kExitFailure;
+  }
+}
+
+exit(Main(array_slice($argv, 1)));

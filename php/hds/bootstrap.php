@@ -1,0 +1,198 @@
+<?php
+// The bootstrap box (abst) and the segment and fragment run tables inside it.
+declare(strict_types=1);
+
+// Reads big-endian fields from a string; every read is checked against the
+// end so that a truncated or hostile box fails cleanly.
+final class ByteReader {
+  public function __construct(private string $data_, private int $pos_ = 0, private ?int $end_ = null) {
+    $this->end_ ??= strlen($data_);
+  }
+
+  public function Pos(): int { return $this->pos_; }
+  public function End(): int { return $this->end_; }
+  public function Remaining(): int { return $this->end_ - $this->pos_; }
+
+  public function Bytes(int $n): string {
+    if ($n < 0 || $n > $this->Remaining()) throw new HdsError('The bootstrap is damaged', kExitFailure);
+    $s = substr($this->data_, $this->pos_, $n);
+    $this->pos_ += $n;
+    return $s;
+  }
+
+  public function U8(): int { return ord($this->Bytes(1)); }
+  public function U32(): int { return unpack('N', $this->Bytes(4))[1]; }
+  public function U64(): int { return unpack('J', $this->Bytes(8))[1]; }
+
+  public function CString(): string {
+    $zero = strpos($this->data_, "\0", $this->pos_);
+    if ($zero === false || $zero >= $this->end_) throw new HdsError('The bootstrap is damaged', kExitFailure);
+    $s = substr($this->data_, $this->pos_, $zero - $this->pos_);
+    $this->pos_ = $zero + 1;
+    return $s;
+  }
+
+  // Reads a box header; returns [type, a reader over the payload] and moves past the box.
+  // A size of 1 means a 64-bit size follows, a size of 0 runs to the end.
+  public function Box(): array {
+    $start = $this->pos_;
+    $size = $this->U32();
+    $type = $this->Bytes(4);
+    if ($size === 1) {
+      $size = $this->U64();
+    } elseif ($size === 0) {
+      $size = $this->end_ - $start;
+    }
+    $header = $this->pos_ - $start;
+    if ($size < $header || $size > $this->end_ - $start) {
+      throw new HdsError("The bootstrap box '$type' is damaged", kExitFailure);
+    }
+    $this->pos_ = $start + $size;
+    return [$type, new ByteReader($this->data_, $start + $header, $start + $size)];
+  }
+
+  // Skips a count byte and that many strings (server, quality and modifier tables).
+  public function SkipStrings(): void {
+    for ($n = $this->U8(); $n > 0; $n--) $this->CString();
+  }
+}
+
+const kLiveFragmentsPerSegment = 0xFFFFFFFF;
+
+final class Bootstrap {
+  public bool $live = false;
+  public bool $update = false;
+  public int $timescale = 1000;
+  public int $current_time = 0;
+  // [first segment, fragments per segment]
+  public array $segment_runs = [];
+  public int $fragment_timescale = 1000;
+  // [first fragment, first timestamp, duration, discontinuity (-1 when the duration is not 0)]
+  public array $fragment_runs = [];
+
+  public static function Parse(string $data): Bootstrap {
+    $top = new ByteReader($data);
+    while ($top->Remaining() >= 8) {
+      [$type, $box] = $top->Box();
+      if ($type === 'abst') return self::ParseAbst($box);
+    }
+    throw new HdsError('The bootstrap holds no abst box', kExitFailure);
+  }
+
+  private static function ParseAbst(ByteReader $r): Bootstrap {
+    $b = new Bootstrap();
+    $r->U32();  // version and flags
+    $r->U32();  // bootstrap info version
+    $bits = $r->U8();
+    $b->live = ($bits & 0x20) !== 0;
+    $b->update = ($bits & 0x10) !== 0;
+    $b->timescale = $r->U32() ?: 1000;
+    $b->current_time = $r->U64();
+    $r->U64();  // SMPTE offset
+    $r->CString();  // movie identifier
+    $r->SkipStrings();  // servers
+    $r->SkipStrings();  // qualities
+    $r->CString();  // DRM data
+    $r->CString();  // metadata
+    for ($n = $r->U8(); $n > 0; $n--) {
+      [$type, $box] = $r->Box();
+      if ($type === 'asrt' && !$b->segment_runs) $b->segment_runs = self::ParseAsrt($box);
+    }
+    for ($n = $r->U8(); $n > 0; $n--) {
+      [$type, $box] = $r->Box();
+      if ($type === 'afrt' && !$b->fragment_runs) self::ParseAfrt($box, $b);
+    }
+    return $b;
+  }
+
+  private static function ParseAsrt(ByteReader $r): array {
+    $r->U32();
+    $r->SkipStrings();
+    $runs = [];
+    for ($n = $r->U32(); $n > 0; $n--) $runs[] = [$r->U32(), $r->U32()];
+    return $runs;
+  }
+
+  private static function ParseAfrt(ByteReader $r, Bootstrap $b): void {
+    $r->U32();
+    $b->fragment_timescale = $r->U32() ?: 1000;
+    $r->SkipStrings();
+    for ($n = $r->U32(); $n > 0; $n--) {
+      $first = $r->U32();
+      $time = $r->U64();
+      $duration = $r->U32();
+      // A zero duration marks a discontinuity; its kind follows in one byte.
+      $b->fragment_runs[] = [$first, $time, $duration, $duration === 0 ? $r->U8() : -1];
+    }
+  }
+
+  // The number of the first fragment; numbers run on continuously from it.
+  public function FirstFragment(): int {
+    foreach ($this->fragment_runs as $run) {
+      if ($run[0] > 0) return $run[0];
+    }
+    return 1;
+  }
+
+  // The fragment number just past the end of the presentation, when marked.
+  public function EndMarker(): ?int {
+    foreach ($this->fragment_runs as [$first, , $duration, $kind]) {
+      if ($duration === 0 && $kind === 0) return $first;
+    }
+    return null;
+  }
+
+  // The last fragment that is available now: counted from the segment runs for
+  // a finished stream, and from the fragment runs and the current time for a
+  // live one (whose segment runs say 0xFFFFFFFF fragments per segment).
+  public function LastFragment(): int {
+    $last = $this->LastBySegments() ?? $this->LastByTime();
+    $end = $this->EndMarker();
+    return $end === null ? $last : min($last, $end - 1);
+  }
+
+  private function LastBySegments(): ?int {
+    if ($this->live || !$this->segment_runs) return null;
+    $total = 0;
+    foreach ($this->segment_runs as $i => [$segment, $per_segment]) {
+      if ($per_segment === kLiveFragmentsPerSegment) return null;
+      // The last run stands for one segment.
+      $next = $this->segment_runs[$i + 1][0] ?? $segment + 1;
+      $total += max(0, $next - $segment) * $per_segment;
+    }
+    return $this->FirstFragment() + $total - 1;
+  }
+
+  private function LastByTime(): int {
+    $now = intdiv($this->current_time * $this->fragment_timescale, $this->timescale);
+    for ($i = count($this->fragment_runs) - 1; $i >= 0; $i--) {
+      [$first, $time, $duration] = $this->fragment_runs[$i];
+      if ($duration > 0) return $first + max(0, intdiv($now - $time, $duration)) - 1;
+    }
+    return $this->FirstFragment() - 1;
+  }
+
+  // Seconds between two fragments, for pacing the polls of a live stream.
+  public function FragmentSeconds(): float {
+    for ($i = count($this->fragment_runs) - 1; $i >= 0; $i--) {
+      $duration = $this->fragment_runs[$i][2];
+      if ($duration > 0) return $duration / $this->fragment_timescale;
+    }
+    return 4.0;
+  }
+
+  public function SegmentOf(int $fragment): int {
+    $index = $fragment - $this->FirstFragment();
+    foreach ($this->segment_runs as $i => [$segment, $per_segment]) {
+      $next = $this->segment_runs[$i + 1][0] ?? null;
+      if ($per_segment === kLiveFragmentsPerSegment || $per_segment === 0 || $next === null) {
+        return $segment + ($per_segment > 0 && $per_segment !== kLiveFragmentsPerSegment
+                                ? intdiv(max(0, $index), $per_segment) : 0);
+      }
+      $span = ($next - $segment) * $per_segment;
+      if ($index < $span) return $segment + intdiv(max(0, $index), $per_segment);
+      $index -= $span;
+    }
+    return 1;
+  }
+}

@@ -1,0 +1,200 @@
+<?php
+// The download: manifest, bootstrap, fragments, and the joined FLV.
+declare(strict_types=1);
+
+// A live stream starts this many fragments before its edge.
+const kLiveBacklog = 3;
+// A live stream that brings nothing new for this many polls is taken as ended.
+const kLiveIdlePolls = 10;
+
+final class Downloader {
+  private ?Http $http_ = null;
+  private ?Manifest $manifest_ = null;
+  private Media $media_;
+  private string $fragment_base_ = '';
+  private ?FlvWriter $writer_ = null;
+  private array $fragment_files_ = [];
+  private int $done_ = 0;
+  private int $total_ = 0;
+
+  public function __construct(private Options $o_, private Console $log_) {}
+
+  public function Run(): void {
+    if ($this->o_->outdir !== null) $this->MakeOutputFolder($this->o_->outdir);
+    try {
+      if ($this->o_->fragments !== null) {
+        $this->JoinExisting($this->o_->fragments);
+      } elseif ($this->o_->manifest === null) {
+        throw new HdsError('No manifest given (--manifest URL; see --help)', kExitFailure);
+      } else {
+        $this->Download();
+      }
+    } catch (Throwable $e) {
+      $this->writer_?->Abandon();
+      throw $e;
+    }
+  }
+
+  private function Download(): void {
+    $this->http_ = new Http($this->o_, $this->log_);
+    $this->media_ = $this->LoadMedia();
+    $this->fragment_base_ = md5(WithoutQuery($this->o_->manifest)) . '_' . $this->media_->name . '_';
+    $bootstrap = $this->LoadBootstrap(false);
+    $live = $this->manifest_->live || $bootstrap->live;
+    // On-demand streams get the manifest's onMetaData; for a live one it would be wrong.
+    $this->writer_ = $this->NewWriter($this->fragment_base_ . 'Seg1-Frag', $live ? null : $this->media_->metadata);
+    if ($live) {
+      $this->DownloadLive($bootstrap);
+    } else {
+      $first = $this->o_->start ?? $bootstrap->FirstFragment();
+      $last = $bootstrap->LastFragment();
+      if ($last < $first) throw new HdsError('The stream has no fragments to download', kExitFailure);
+      $this->total_ = $last - $first + 1;
+      $this->log_->Info("Fragments: {$this->total_} (from $first to $last)");
+      $this->DownloadRange($bootstrap, $first, $last);
+    }
+    $this->Complete();
+  }
+
+  private function LoadMedia(bool $announce = true): Media {
+    $this->manifest_ = Manifest::Load($this->http_, $this->o_->manifest);
+    $rates = implode(' ', array_map(fn($m) => $m->bitrate, $this->manifest_->media));
+    $media = $this->manifest_->Select($this->o_->quality);
+    if ($announce) {
+      $this->log_->Info("Available bitrates: $rates");
+      $this->log_->Info("Selected bitrate: {$media->bitrate}");
+    }
+    if ($media->href !== null) {
+      // A set-level manifest: the chosen entry leads to the manifest of that rendition.
+      $child = Manifest::Load($this->http_, $media->href);
+      $this->manifest_->live = $this->manifest_->live || $child->live;
+      $this->manifest_->query = $child->query;
+      $rendition = $child->Select((string)$media->bitrate);
+      if ($rendition->href !== null) throw new HdsError('Nested set-level manifests are not supported', kExitFailure);
+      $media = $rendition;
+    }
+    return $media;
+  }
+
+  // The token for the bootstrap and the fragments: --auth, else the manifest's own query.
+  private function Token(): string {
+    return $this->o_->auth ?? $this->manifest_->query;
+  }
+
+  private function LoadBootstrap(bool $refresh): Bootstrap {
+    $m = $this->media_;
+    if ($m->bootstrap_url !== null) {
+      $query = $m->bootstrap_query !== '' ? $m->bootstrap_query : $this->Token();
+      $url = $m->bootstrap_url . ($query !== '' ? "?$query" : '');
+      return Bootstrap::Parse($this->http_->Get($url, 'bootstrap', $refresh));
+    }
+    if ($refresh) {
+      // An inline bootstrap only changes with the manifest.
+      $this->media_ = $this->LoadMedia(false);
+      $m = $this->media_;
+    }
+    return Bootstrap::Parse($m->bootstrap_data ?? '');
+  }
+
+  private function DownloadLive(Bootstrap $bootstrap): void {
+    $edge = $bootstrap->LastFragment();
+    $next = $this->o_->start ?? max($bootstrap->FirstFragment(), $edge - kLiveBacklog + 1);
+    $this->log_->Info("Live stream: starting at fragment $next");
+    for ($idle = 0;;) {
+      if ($next <= $edge) {
+        $this->total_ += $edge - $next + 1;
+        if (!$this->DownloadRange($bootstrap, $next, $edge)) return;
+        $next = $edge + 1;
+        $idle = 0;
+      } elseif (++$idle > kLiveIdlePolls) {
+        $this->log_->Info('The live stream brings no new fragments; stopping');
+        return;
+      }
+      if (!$bootstrap->live || $bootstrap->EndMarker() !== null) return;
+      usleep((int)(1e6 * min(4.0, max(0.25, $bootstrap->FragmentSeconds()))));
+      $bootstrap = $this->LoadBootstrap(true);
+      $edge = $bootstrap->LastFragment();
+    }
+  }
+
+  // Downloads fragments $first..$last, reusing files already on disk, and joins
+  // them in order as they arrive. Returns false when --duration was reached.
+  private function DownloadRange(Bootstrap $bootstrap, int $first, int $last): bool {
+    $jobs = [];
+    $ready = [];
+    for ($n = $first; $n <= $last; $n++) {
+      $name = 'Seg' . $bootstrap->SegmentOf($n) . "-Frag$n";
+      $path = $this->fragment_base_ . $name;
+      $this->fragment_files_[] = $path;
+      if (is_file($path)) {
+        $ready[$n] = $path;
+        continue;
+      }
+      $query = JoinQueries($this->media_->query, $this->Token());
+      $jobs[] = new FetchJob($n, $this->media_->url . $name . ($query !== '' ? "?$query" : ''), $path, $name);
+    }
+    if ($ready) $this->log_->Debug(count($ready) . ' fragments are already on disk');
+    $next = $first;
+    $join = function () use (&$next, &$ready, $last): bool {
+      while ($next <= $last && isset($ready[$next])) {
+        $this->log_->Progress(++$this->done_, $this->total_);
+        if (!$this->writer_->AppendFragment($ready[$next], basename($ready[$next]))) return false;
+        if ($this->o_->play) @unlink($ready[$next]);
+        unset($ready[$next]);
+        $next++;
+      }
+      return true;
+    };
+    if (!$join()) return false;
+    $stopped = false;
+    $this->http_->FetchAll($jobs, function (FetchJob $job) use (&$ready, $join, &$stopped): bool {
+      $ready[$job->key] = $job->path;
+      return !($stopped = !$join());
+    });
+    return !$stopped && $next > $last;
+  }
+
+  private function JoinExisting(string $base): void {
+    $files = [];
+    foreach (glob(str_replace(['[', '*', '?'], ['[[]', '[*]', '[?]'], $base) . '*') ?: [] as $path) {
+      if (preg_match('/^(?:Seg(\d+)-Frag)?(\d+)$/', substr($path, strlen($base)), $m)) {
+        $files[(int)$m[2]] = $path;
+      }
+    }
+    if (!$files) throw new HdsError("No fragment files found for '$base'", kExitFailure);
+    ksort($files);
+    $this->total_ = count($files);
+    $this->writer_ = $this->NewWriter(str_ends_with($base, 'Frag') ? $base : $base . 'Seg1-Frag', null);
+    foreach ($files as $path) {
+      $this->fragment_files_[] = $path;
+      $this->log_->Progress(++$this->done_, $this->total_);
+      if (!$this->writer_->AppendFragment($path, basename($path))) break;
+    }
+    $this->Complete();
+  }
+
+  private function NewWriter(string $default_name, ?string $metadata): FlvWriter {
+    $name = null;
+    if (!$this->o_->play) {
+      $name = $this->o_->outfile !== null ? substr($this->o_->outfile, 0, -strlen('.flv')) : $default_name;
+      if ($this->o_->outdir !== null) $name = rtrim($this->o_->outdir, '/') . '/' . $name;
+    }
+    $split = $this->o_->filesize !== null ? (int)($this->o_->filesize * 1024 * 1024) : 0;
+    $end = $this->o_->duration !== null ? (int)($this->o_->duration * 1000) : null;
+    return new FlvWriter($name, $metadata, $this->o_->fixwindow, $split, $end, $this->log_);
+  }
+
+  private function Complete(): void {
+    $names = $this->writer_->Finish();
+    if ($this->o_->delete) {
+      foreach ($this->fragment_files_ as $path) @unlink($path);
+    }
+    foreach ($names as $name) $this->log_->Info("Saved $name");
+  }
+
+  private function MakeOutputFolder(string $dir): void {
+    if (!is_dir($dir) && !@mkdir($dir, 0777, true) && !is_dir($dir)) {
+      throw new HdsError("Cannot create the folder $dir", kExitFailure);
+    }
+  }
+}

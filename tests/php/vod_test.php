@@ -1,0 +1,117 @@
+<?php
+// On-demand downloads against fixture streams: the joined FLV must equal the
+// source FLV byte for byte, whatever shape the stream is served in.
+declare(strict_types=1);
+
+require __DIR__ . '/hds_test_lib.php';
+
+function DefaultName(string $manifest_url, string $media): string {
+  return md5(explode('?', $manifest_url)[0]) . "_{$media}_Seg1-Frag.flv";
+}
+
+// Stream shapes; each download must reproduce source.flv exactly.
+$shapes = [
+  'inline bootstrap, three bitrates, --delete' => [
+    'stream' => ['--bitrates', '1500,1000,500', '--fragments', '6'],
+    'args' => ['--delete'], 'query' => '', 'media' => 'media_1500'],
+  'bootstrap url, three segments, 64-bit and open boxes, late start, discontinuity' => [
+    'stream' => ['--fragments', '8', '--runs', '1:3,3:2', '--bootstrap', 'url', '--wide',
+                 '--ts-offset', '7200000', '--gap', '5:600000'],
+    'args' => [], 'query' => '', 'media' => 'media_1000'],
+  'f4m 2.0 set-level href, media query and manifest token carried over' => [
+    'stream' => ['--set-level', '--bitrates', '900,300', '--fragments', '4', '--media-query', 'm=1',
+                 '--require-query', 'token=abc'],
+    'args' => ['--delete'], 'query' => '?token=abc', 'media' => 'media_900'],
+  '--auth instead of a manifest token, baseURL, fragments that fail twice with 403 and 503' => [
+    'stream' => ['--fragments', '5', '--base-url', '--fault', '2=403x2', '--fault', '4=503x2',
+                 '--bootstrap', 'url', '--require-query', 'auth=xyz'],
+    'args' => ['--auth', 'auth=xyz', '--delete'], 'query' => '?auth=xyz', 'media' => 'media_1000'],
+];
+foreach ($shapes as $label => $case) {
+  $srv_dir = MakeStream('srv', $case['stream']);
+  $server = new FixtureServer($srv_dir);
+  $out_dir = TempFolder('out');
+  $url = $server->Url('manifest.f4m') . $case['query'];
+  $args = array_merge(['--manifest', $url], $case['args']);
+  if ($label === array_key_first($shapes)) $args[1] = substr($url, strlen('http://'));  // no scheme
+  [$rc, $out, $err] = RunHds($args, $out_dir);
+  $name = DefaultName($url, $case['media']);
+  Check($rc === 0 && str_ends_with($out, "Finished\n"), "$label: finishes", "rc=$rc $err");
+  Check(@file_get_contents("$out_dir/$name") === file_get_contents("$srv_dir/source.flv"),
+        "$label: output equals the source", implode(' ', ListFiles($out_dir)));
+  $requests = array_filter($server->Requests(), fn($r) => !str_contains($r, '.f4m'));
+  Check($requests !== [] && !array_filter($requests, fn($r) => !str_contains($r, $case['media']) &&
+                                                             !str_contains($r, 'bootstrap')),
+        "$label: only the chosen rendition is fetched", implode(' ', $requests));
+  if (in_array('--delete', $case['args'], true)) {
+    Check(ListFiles($out_dir) === [$name], "$label: --delete leaves only the .flv", implode(' ', ListFiles($out_dir)));
+  } else {
+    Check(count(ListFiles($out_dir)) === 9, "$label: without --delete the fragment files stay",
+          implode(' ', ListFiles($out_dir)));
+  }
+  if (str_contains($label, 'media query')) {
+    $frag = array_values(array_filter($requests, fn($r) => str_contains($r, 'Frag')));
+    Check($frag && !array_filter($frag, fn($r) => !str_ends_with($r, '?m=1&token=abc')),
+          "$label: fragments carry the media query and the token", $frag[0] ?? '');
+  }
+  $server->Stop();
+  RemoveTree($srv_dir);
+  RemoveTree($out_dir);
+}
+
+// One stream for the option cases below.
+$srv_dir = MakeStream('srv', ['--bitrates', '1500,1000,500', '--fragments', '5']);
+$server = new FixtureServer($srv_dir);
+$manifest = $server->Url('manifest.f4m');
+$source = file_get_contents("$srv_dir/source.flv");
+
+foreach (['high' => 1500, 'medium' => 1000, 'low' => 500, '500' => 500, '1234' => 1500] as $q => $rate) {
+  $dir = TempFolder("quality-$q");
+  $server->ClearRequests();
+  [$rc, $out] = RunHds(['--manifest', $manifest, '--quality', (string)$q, '--duration', '1'], $dir);
+  $frags = array_filter($server->Requests(), fn($r) => str_contains($r, 'Frag'));
+  Check($rc === 0 && str_contains($out, "Available bitrates: 1500 1000 500\nSelected bitrate: $rate\n")
+        && $frags && !array_filter($frags, fn($r) => !str_contains($r, "media_$rate")),
+        "--quality $q selects $rate", $out);
+}
+
+// --play: the video on stdout and nothing else, no files left.
+$dir = TempFolder('play');
+[$rc, $out, $err] = RunHds(['--manifest', $manifest, '--play'], $dir);
+Check($rc === 0 && $out === $source && $err === '' && ListFiles($dir) === [],
+      '--play writes exactly the video to stdout', "rc=$rc err=$err files=" . implode(' ', ListFiles($dir)));
+
+// --outdir and --outfile, --duration.
+$dir = TempFolder('named');
+[$rc] = RunHds(['--manifest', $manifest, '--outdir', 'a/b', '--outfile', 'clip.mp4', '--duration', '2.5'], $dir);
+$tags = is_file("$dir/a/b/clip.flv") ? MediaTagsOf("$dir/a/b/clip.flv") : [];
+Check($rc === 0 && $tags && end($tags)[1] < 2500 && end($tags)[1] >= 2400,
+      '--outdir/--outfile name the file and --duration ends it', implode(' ', ListFiles($dir)));
+
+// --filesize: every part plays alone, and together they hold the source's tags.
+$dir = TempFolder('split');
+[$rc] = RunHds(['--manifest', $manifest, '--outfile', 'part', '--filesize', '0.03'], $dir);
+$parts = glob("$dir/part-*.flv");
+natsort($parts);
+$joined = [];
+$whole = true;
+foreach ($parts as $part) {
+  $tags = ReadFlv(file_get_contents($part))[1];
+  $whole = $whole && $tags[0][0] === 18 && $tags[1][2] === kAvcHeader && $tags[2][2] === kAacHeader
+           && filesize($part) <= 0.03 * 1024 * 1024;
+  $joined = array_merge($joined, array_slice($tags, $joined ? 3 : 1));
+}
+Check($rc === 0 && count($parts) >= 3 && $whole && $joined == array_slice(ReadFlv($source)[1], 1) && !glob("$dir/*.part"),
+      '--filesize splits into playable parts that hold the whole stream', implode(' ', ListFiles($dir)));
+
+// --fragments joins what an earlier run left (here: the fragments of a download without --delete).
+$dir = TempFolder('join');
+RunHds(['--manifest', $manifest, '--outfile', 'first'], $dir);
+$base = md5($manifest) . '_media_1500_';
+[$rc] = RunHds(['--fragments', $base, '--outfile', 'again', '--delete'], $dir);
+Check($rc === 0 && MediaTagsOf("$dir/again.flv") == MediaTagsOf("$dir/first.flv")
+      && ListFiles($dir) === ['again.flv', 'first.flv'],
+      '--fragments joins existing fragment files', implode(' ', ListFiles($dir)));
+
+$server->Stop();
+FinishChecks();

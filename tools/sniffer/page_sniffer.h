@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QUrl>
+
+#include "sniff_outcome.h"
+
+class QNetworkReply;
+
+// Bounds that keep a hostile page from holding the tool or its memory.
+struct SniffLimits {
+  qint64 max_document_bytes = 8 * 1024 * 1024;  // read from one document, the rest is dropped
+  int max_documents = 50;                       // the page and its references together
+  int fetch_timeout_ms = 20'000;                // one document, redirects included
+  int max_parallel_fetches = 4;
+};
+
+// The browser this tool presents itself as; some sites serve their player
+// only to a browser.
+extern const QByteArray kBrowserUserAgent;
+
+// Fetches a web page and the documents it refers to on the same site (one
+// level deep) and reports the f4m manifest addresses found in them. Keeps
+// nothing beyond the current search.
+class PageSniffer : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit PageSniffer(SniffLimits limits = {}, QObject* parent = nullptr);
+  ~PageSniffer() override;
+
+  // Begins a search of page (an http(s) address). A search that runs is
+  // abandoned first without a Finished signal. Returns at once.
+  void Start(const QUrl& page);
+  // Aborts every fetch of the running search and emits Finished with
+  // kStopped; does nothing when no search runs.
+  void Stop();
+  bool IsRunning() const { return running_; }
+  const SniffLimits& Limits() const { return limits_; }
+
+ signals:
+  // Each address once per search, as soon as its document has been read.
+  void AddressFound(const QString& address);
+  // Documents finished and documents known so far.
+  void Progress(int done, int total);
+  // Once per search (unless abandoned by Start).
+  void Finished(const SniffOutcome& outcome);
+
+ private:
+  struct Fetch {
+    QByteArray body;
+    bool is_page = false;
+    bool timed_out = false;
+    bool truncated = false;
+  };
+
+  void Abandon();
+  void StartFetches();
+  void StartFetch(const QUrl& url, bool is_page);
+  void ReadBody(QNetworkReply* reply, Fetch& fetch);
+  void OnReadyRead(QNetworkReply* reply);
+  void OnFinished(QNetworkReply* reply);
+  void OnPageRead(const QString& text, const QUrl& document_url);
+  void Report(const QStringList& addresses);
+  void Finish(SniffResult result);
+
+  QNetworkAccessManager network_;
+  SniffLimits limits_;
+  bool running_ = false;
+  int generation_ = 0;  // counts abandoned searches
+  QUrl page_url_;
+  QList<QUrl> queue_;
+  QHash<QNetworkReply*, Fetch> fetches_;
+  QSet<QString> found_;
+  int documents_total_ = 0;
+  int documents_done_ = 0;
+  SniffOutcome outcome_;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QString>
+
+struct ManifestScan;
+
+enum class SniffResult {
+  kFound,          // at least one manifest address
+  kNoManifest,     // everything read, nothing found
+  kNotWebAddress,  // the typed text is not an http(s) address
+  kNetworkError,   // the page could not be fetched
+  kHttpError,      // the server answered the page with a status of 400 or more
+  kTimeout,        // the page did not arrive within the time limit
+  kStopped,        // the user pressed Stop
+};
+
+struct SniffOutcome {
+  SniffResult result = SniffResult::kNoManifest;
+  int addresses = 0;
+  int http_status = 0;
+  QString http_reason;
+  QNetworkReply::NetworkError network_error = QNetworkReply::NoError;
+  int documents_read = 0;     // documents that arrived and were searched
+  int documents_failed = 0;   // referenced documents that could not be read
+  int documents_skipped = 0;  // references left out because of the document limit
+  bool truncated = false;     // a document was cut at the size limit
+  int timeout_seconds = 0;
+};
+
+// The message for the user, in Chinese: the result and, after it, what was
+// incomplete (failed or skipped documents, a document cut at the size limit).
+QString DescribeOutcome(const SniffOutcome& outcome, qint64 max_document_bytes);
+
+// The message after searching pasted text.
+QString DescribePastedScan(const ManifestScan& scan);
