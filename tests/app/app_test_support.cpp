@@ -24,10 +24,10 @@ QByteArray ReadAll(const QString& path) {
 }  // namespace
 
 AppTestWorld::AppTestWorld() {
-  valid_ = folder_.isValid() && QDir(folder_.path()).mkdir("tmp");
   old_current_ = QDir::currentPath();
   old_tmpdir_ = qgetenv("TMPDIR");
   old_path_ = qgetenv("PATH");
+  valid_ = folder_.isValid() && QDir(folder_.path()).mkdir("tmp") && PlaceRecordingOpener();
   QDir::setCurrent(folder_.path());
   qputenv("TMPDIR", Path("tmp").toLocal8Bit());
   SetMessageHook([this](const std::string& text, int flags, const std::string& title) {
@@ -57,6 +57,7 @@ AppTestWorld::~AppTestWorld() {
 }
 
 std::unique_ptr<MainWindow> AppTestWorld::Open() {
+  if (!valid_) return nullptr;
   std::unique_ptr<MainWindow> window = OpenMainWindow();
   if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
   return window;
@@ -107,6 +108,14 @@ bool AppTestWorld::PlaceRecordingOpener() {
 
 QStringList AppTestWorld::OpenedTargets() const {
   return QString::fromUtf8(ReadAll(Path("bin/opened.txt"))).split('\n', Qt::SkipEmptyParts);
+}
+
+bool IsAlive(qint64 pid) {
+  const QByteArray stat = ReadAll(QString("/proc/%1/stat").arg(pid));
+  const qsizetype end_of_name = stat.lastIndexOf(')');
+  if (end_of_name < 0 || end_of_name + 2 >= stat.size()) return false;
+  const char state = stat.at(end_of_name + 2);
+  return state != 'Z' && state != 'X';
 }
 
 QList<qint64> PidsNamed(const QString& name) {

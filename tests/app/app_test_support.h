@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "tests/support/test_processes.h"
-
-using test_support::IsAlive;
 
 // A private world for one test of Quenlo's windows: its own folder as the
 // current directory (where Quenlo finds "工具.exe" and "使用说明.txt"), its own
-// temporary folder (TMPDIR, so TempDir is private), and a recorder that
-// answers every message box.
+// temporary folder (TMPDIR, so TempDir is private), a recorder that answers
+// every message box, and a recording xdg-open first on PATH, so that nothing
+// reaches the desktop.
 class AppTestWorld {
  public:
   struct Box {
@@ -33,10 +31,10 @@ class AppTestWorld {
   AppTestWorld(const AppTestWorld&) = delete;
   AppTestWorld& operator=(const AppTestWorld&) = delete;
 
-  bool IsValid() const { return valid_; }
   QString Path(const QString& name) const { return folder_.filePath(name); }
 
-  // Opens the main window as start-up does and waits until it is active.
+  // Opens the main window as start-up does and waits until it is active;
+  // nullptr when the world or the window could not be made.
   std::unique_ptr<MainWindow> Open();
 
   // Puts the stand-in sniffing tool into the folder as 工具.exe.
@@ -49,9 +47,8 @@ class AppTestWorld {
   // Starts a process named php.exe (sleep under that name); its pid, or 0.
   qint64 StartPhp();
 
-  // Puts a recording xdg-open first on PATH; OpenedTargets() lists what the
-  // desktop was asked to open, complete once no process named xdg-open runs.
-  bool PlaceRecordingOpener();
+  // What the desktop was asked to open; complete once no process named
+  // xdg-open runs.
   QStringList OpenedTargets() const;
 
   std::vector<Box> boxes;
@@ -59,6 +56,8 @@ class AppTestWorld {
   std::function<void()> inside_box;
 
  private:
+  bool PlaceRecordingOpener();
+
   QTemporaryDir folder_;
   bool valid_ = false;
   QString old_current_;
@@ -66,6 +65,10 @@ class AppTestWorld {
   QByteArray old_path_;
   std::vector<std::unique_ptr<QProcess>> processes_;
 };
+
+// True while the process exists and has not ended (a zombie has ended). A
+// process that goes while its entry is read counts as ended.
+bool IsAlive(qint64 pid);
 
 // Pids of the live processes whose name is `name`.
 QList<qint64> PidsNamed(const QString& name);

@@ -199,7 +199,6 @@ void SideCommandsTest::fragmentEditChangesNoCommand() {
 void SideCommandsTest::instructionsMissingChangesNothing() {
   AppTestWorld world;
   QVERIFY(world.PlaceStandInTool());  // so that start-up opens nothing else
-  QVERIFY(world.PlaceRecordingOpener());
   auto window = world.Open();
   QVERIFY(window);
   QTRY_COMPARE(world.ToolPids().size(), 1);
@@ -232,7 +231,6 @@ void SideCommandsTest::desktopOpens() {
   QFETCH(QString, opened);
   AppTestWorld world;
   QVERIFY(world.PlaceStandInTool());  // so that start-up opens nothing else
-  QVERIFY(world.PlaceRecordingOpener());
   QFile instructions(world.Path(QStringLiteral("使用说明.txt")));
   QVERIFY(instructions.open(QIODevice::WriteOnly));
   instructions.close();
