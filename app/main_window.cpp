@@ -128,11 +128,11 @@ void MainWindow::BuildStatusBar() {
   bar->setObjectName("StatusBar");
   bar->setSizeGripEnabled(false);
   bar->setFixedHeight(kStatusBarHeight);
-  status_part_ = new QLabel(QStringLiteral("就绪！"), bar);
-  status_part_->setObjectName("StatusField");
-  status_part_->setTextFormat(Qt::PlainText);
-  status_part_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  bar->addWidget(status_part_, 1);
+  status_field_ = new QLabel(QStringLiteral("就绪！"), bar);
+  status_field_->setObjectName("StatusField");
+  status_field_->setTextFormat(Qt::PlainText);
+  status_field_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  bar->addWidget(status_field_, 1);
   setStatusBar(bar);
 }
 

@@ -25,7 +25,7 @@ class MainWindow : public QMainWindow {
   static MainWindow* Current();
 
   QLineEdit* Edit(EditBox box) const;
-  QLabel* StatusField() const { return status_part_; }
+  QLabel* StatusField() const { return status_field_; }
   QTimer* PollTimer() const { return poll_timer_; }
   int PollPeriod() const { return poll_period_; }
   void SetPollPeriod(int milliseconds);
@@ -41,7 +41,7 @@ class MainWindow : public QMainWindow {
 
   QLineEdit* manifest_edit_ = nullptr;
   QLineEdit* fragment_edit_ = nullptr;
-  QLabel* status_part_ = nullptr;
+  QLabel* status_field_ = nullptr;
   QTimer* poll_timer_ = nullptr;
   int poll_period_ = 0;
   bool closed_ = false;
