@@ -268,6 +268,10 @@ void MainWindowTest::closingEndsFirstToolAndPhp() {
   const qint64 first = std::min(tools[0], tools[1]);
   const qint64 second = std::max(tools[0], tools[1]);
 
+  // Closing ends the first of each name on the whole machine: only when all
+  // are ours is that one of ours.
+  if (PidsNamed(kTool).size() != 2 || PidsNamed("php.exe") != QList<qint64>{php})
+    QSKIP("another 工具.exe or php.exe runs here");
   QTest::keyClick(window->Edit(EditBox::kManifest), Qt::Key_Escape);
   QVERIFY(!window->isVisible());
   QVERIFY(world.boxes.empty());
