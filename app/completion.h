@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// A tick of the poll timer: once no php.exe is left, collects the first .flv
+// of the work folder to download\video.flv, or reports the failure, and
+// empties the work folder.
+void PollTick();
+
+// The Stop command: stops polling and ends the first php.exe.
+void StopCommand();
+
+// Opens the file manager on the file's folder with the file selected.
+void ShowInExplorer(const std::string& path);
