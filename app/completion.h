@@ -2,11 +2,13 @@
 
 #include <string>
 
-// PollTimer's tick: watches a running download and collects its file.
+// A tick of the poll timer: once no php.exe is left, collects the first .flv
+// of the work folder to download\video.flv, or reports the failure, and
+// empties the work folder.
 void PollTick();
 
-// StopButton's click: ends the running download.
+// The Stop command: stops polling and ends the first php.exe.
 void StopCommand();
 
-// Opens the file manager with the file selected.
+// Opens the file manager on the file's folder with the file selected.
 void ShowInExplorer(const std::string& path);

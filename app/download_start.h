@@ -1,7 +1,15 @@
 #pragma once
 
-// StartNormalButton's click: starts a download of the manifest in ManifestEdit.
+#include <string>
+
+// The Start (normal) command: checks the manifest address, prepares the work
+// folder, writes hds.bat, starts the runner hidden and arms the poll timer.
 void StartNormalCommand();
 
-// Makes the work folder ready for a new download.
+// Stops polling, ends the first php.exe, makes the folders, empties the work
+// folder and copies the php folder into it with the runner in place.
 void PrepareWorkFolder();
+
+// The bytes of hds.bat for a trimmed address: the fixed prefix, the address
+// with each '%' doubled, and the fixed suffix; no line end.
+std::string BuildBatchLine(const std::string& address);

@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/window_helpers.h"
+#include "util/file_ops.h"
 
 namespace {
 
@@ -72,6 +73,17 @@ std::string GetEditText(EditBox box) {
 }
 
 void PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+UserInputBlocker::UserInputBlocker() {
+  SetMessagePump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+}
+
+UserInputBlocker::~UserInputBlocker() { SetMessagePump(PumpMessages); }
+
+bool IsMainWindowOpen() {
+  MainWindow* window = MainWindow::Current();
+  return window && window->isVisible();
+}
 
 std::string GetStatusText() {
   MainWindow* window = MainWindow::Current();

@@ -35,6 +35,20 @@ std::string GetEditText(EditBox box);
 // soon as none is left; never waits for one. Any handler may run inside it.
 void PumpMessages();
 
+// While one lives, PumpMessages-driven work (the folder copy) handles every
+// pending event but the user's input, which waits until it is gone: the
+// timer, repaints and the program's own events go on.
+class UserInputBlocker {
+ public:
+  UserInputBlocker();
+  ~UserInputBlocker();
+  UserInputBlocker(const UserInputBlocker&) = delete;
+  UserInputBlocker& operator=(const UserInputBlocker&) = delete;
+};
+
+// True while the main window is open (shown and not closed).
+bool IsMainWindowOpen();
+
 // For tests: the status bar's text, as SetStatusText stored it.
 std::string GetStatusText();
 

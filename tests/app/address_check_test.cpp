@@ -1,0 +1,68 @@
+// The scans that decide what of the manifest box reaches hds.bat.
+#include "app/address_check.h"
+
+#include <gtest/gtest.h>
+
+#include "app/download_start.h"
+#include "util/ansi.h"
+
+namespace {
+
+struct AddressCase {
+  const char* name;
+  std::string text;
+  bool accepted;
+};
+
+bool Accepted(const std::string& text) {
+  return ContainsIgnoringAsciiCase(text, "f4m") && ContainsIgnoringAsciiCase(text, "http") &&
+         IsSafeForBatchLine(text);
+}
+
+TEST(AddressCheck, AcceptsAndRejectsAddresses) {
+  const AddressCase cases[] = {
+      {"plain", "http://x/a.f4m", true},
+      {"capitals", "HTTP://X/A.F4M", true},
+      {"f4m only in the query", "https://x/play?format=f4m", true},
+      {"mere text holding both", "f4m or http", true},
+      {"leading tab", "\thttp://x/a.f4m", true},
+      {"no f4m", "http://x/a.m3u8", false},
+      {"no http", "ftp://x/a.f4m", false},
+      {"empty", "", false},
+      {"quote ends the quoting", "http://x/a.f4m\" & evil", false},
+      {"carriage return", "http://x/a.f4m\r", false},
+      {"line feed", "http://x/a.f4m\nevil", false},
+      // 0x81 0x66 is one character: its second byte is no 'f'.
+      {"f on a second byte",
+       "http://x/\x81"
+       "f4m",
+       false},
+      {"Chinese in the address", util::Ansi("http://x/视频.f4m"), true},
+  };
+  for (const AddressCase& c : cases) EXPECT_EQ(Accepted(c.text), c.accepted) << c.name;
+}
+
+TEST(AddressCheck, TrimsAsciiAndFullWidthSpacesOnly) {
+  const std::string wide = "\xA1\xA1";
+  const struct {
+    std::string text, trimmed;
+  } cases[] = {
+      {"  http://x/a.f4m  ", "http://x/a.f4m"},
+      {wide + " http://x/a.f4m" + wide + wide, "http://x/a.f4m"},
+      {"\thttp://x/a.f4m\t ", "\thttp://x/a.f4m\t"},
+      {"   ", ""},
+      // B0 A1 is one character followed by A1 A1 spaces: the character stays.
+      {"a\xB0\xA1\xA1\xA1", "a\xB0\xA1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TrimSpaces(c.text), c.trimmed) << c.text;
+}
+
+TEST(BatchLine, HasTheExactBytes) {
+  const std::string line = BuildBatchLine("http://x/a.f4m");
+  EXPECT_EQ(line.size(), 65u);
+  EXPECT_EQ(line, "\"php\\php\" \"php\\adobehds.php\" --manifest \"http://x/a.f4m\" --delete");
+  EXPECT_EQ(BuildBatchLine("http://x/a%20b.f4m"),
+            "\"php\\php\" \"php\\adobehds.php\" --manifest \"http://x/a%%20b.f4m\" --delete");
+}
+
+}  // namespace
