@@ -8,6 +8,18 @@
 namespace platform {
 namespace {
 
+// "http:", "mailto:" and the like: a scheme of two or more characters, so a
+// drive letter never counts.
+bool HasUrlScheme(std::string_view target) {
+  size_t colon = target.find(':');
+  if (colon == std::string_view::npos || colon < 2) return false;
+  auto is_alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!is_alpha(target[0])) return false;
+  for (char c : target.substr(0, colon))
+    if (!is_alpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  return true;
+}
+
 void OpenWithDesktop(const std::string& target, const SpawnOptions& options) {
   std::string opener = FindRunnable(ProgramSearchPaths("xdg-open", SearchOrder::kPathOnly));
   if (opener.empty()) return;
@@ -16,8 +28,10 @@ void OpenWithDesktop(const std::string& target, const SpawnOptions& options) {
   std::string item;
   if (stat(native.c_str(), &st) == 0)
     item = AbsolutePath(native);  // also never read as an option
-  else
+  else if (HasUrlScheme(target))
     item = AnsiToUtf8(target);  // a web address: only the text is converted
+  else
+    return;  // a missing file: the shell's failure is silent, no desktop error window
   SpawnProgram(opener, {"xdg-open", item}, options);
 }
 

@@ -209,9 +209,8 @@ void SideCommandsTest::instructionsMissingChangesNothing() {
   // An opener would have been started within the command: once none runs,
   // the record is complete.
   QTRY_VERIFY(PidsNamed("xdg-open").isEmpty());
-  // The shell hands a missing file on to the desktop's opener, as if it were
-  // a web address, and a desktop may answer with an error window.
-  QEXPECT_FAIL("", "shell open passes a missing file on to xdg-open", Continue);
+  // A missing file never reaches the desktop's opener, which could answer
+  // with an error window.
   QCOMPARE(world.OpenedTargets(), QStringList());
   QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), files_before);
   QCOMPARE(GetStatusText(), util::Ansi("就绪！"));
