@@ -1,0 +1,371 @@
+// The download job on the real window, from 开始(普通) to the collected video,
+// through the real runner and the real PHP interpreter. The php folder beside
+// this test holds a stand-in downloader (tests/fixtures/record_download.php)
+// that records how it was started and leaves the files it is told to.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/completion.h"
+#include "app/temp_dir.h"
+#include "app/ui_operations.h"
+#include "app_test_support.h"
+#include "platform/file_system.h"
+#include "util/ansi.h"
+#include "util/file_ops.h"
+#include "util/process_by_name.h"
+#include "util/program_location.h"
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+QString Native(const std::string& ansi_path) {
+  QString path = QString::fromStdString(util::Utf8(ansi_path));
+  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return path;
+}
+
+QString WorkFolder() { return Native(TempDir + "hds_tmp"); }
+QString RunFolder() { return Native(GetRunDirectory()); }
+QString VideoPath() { return RunFolder() + "/download/video.flv"; }
+
+QStringList WorkFiles() {
+  return QDir(WorkFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// One download of the stand-in downloader, told what to leave behind.
+class Download {
+ public:
+  explicit Download(AppTestWorld& world) : world_(world) {
+    qputenv("QUENLO_TEST_RECORD", world.Path("record.json").toUtf8());
+    qputenv("QUENLO_TEST_EXPLORER_RECORD", world.Path("explorer.txt").toUtf8());
+  }
+  ~Download() {
+    for (const char* name : {"QUENLO_TEST_RECORD", "QUENLO_TEST_EXPLORER_RECORD",
+                             "QUENLO_TEST_FILES", "QUENLO_TEST_DIRS", "QUENLO_TEST_SLEEP"})
+      qunsetenv(name);
+    // The stand-in interpreters that this test started, and no other.
+    for (qint64 pid : pids_) {
+      QProcess::execute("kill", {"-9", QString::number(pid)});
+      if (!QTest::qWaitFor([pid] { return !IsAlive(pid); }, kWaitMs))
+        qWarning("stand-in interpreter %lld still runs", pid);
+    }
+  }
+  void Leave(const QString& files, const QString& dirs = {}, int sleep_s = 0) {
+    qputenv("QUENLO_TEST_FILES", files.toUtf8());
+    qputenv("QUENLO_TEST_DIRS", dirs.toUtf8());
+    qputenv("QUENLO_TEST_SLEEP", QByteArray::number(sleep_s));
+  }
+  // Types the address and presses 开始(普通).
+  void Start(MainWindow* window, const QString& address) {
+    QFile::remove(world_.Path("record.json"));
+    window->Edit(EditBox::kManifest)->setText(address);
+    QTest::mouseClick(window->findChild<QPushButton*>("StartNormalButton"), Qt::LeftButton);
+  }
+  // The record of the interpreter's start, once it has started.
+  QJsonObject Record() {
+    QJsonObject record;
+    (void)QTest::qWaitFor(
+        [&] {
+          QFile file(world_.Path("record.json"));
+          if (!file.open(QIODevice::ReadOnly)) return false;
+          record = QJsonDocument::fromJson(file.readAll()).object();
+          return true;
+        },
+        kWaitMs);
+    if (record.contains("pid")) pids_.append(record["pid"].toInteger());
+    return record;
+  }
+  QString ExplorerArguments() const {
+    QFile file(world_.Path("explorer.txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+ private:
+  AppTestWorld& world_;
+  QList<qint64> pids_;
+};
+
+QByteArray BatchLine(const QByteArray& address_bytes) {
+  return "\"php\\php\" \"php\\adobehds.php\" --manifest \"" + address_bytes + "\" --delete";
+}
+
+}  // namespace
+
+class DownloadTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    // This test's own folder is laid out like the shipped tree.
+    InitProgramLocation();
+    QVERIFY(QFile::exists(RunFolder() + "/php/tolvex.dll"));
+  }
+  void init() {
+    QDir(RunFolder() + "/download").removeRecursively();
+    if (IsProcessRunning("php.exe")) QSKIP("another php.exe runs here");
+  }
+
+  void addressReachesTheInterpreter_data();
+  void addressReachesTheInterpreter();
+  void rejectedAddressLeavesTheDownloadAlone_data();
+  void rejectedAddressLeavesTheDownloadAlone();
+  void secondStartEndsTheFirstDownload();
+  void lockedBatchFileIsReported();
+  void tickOutcomes_data();
+  void tickOutcomes();
+  void failedCopyKeepsTheVideo();
+  void stop();
+  void showInExplorerFoldsDoubledBackslashes();
+};
+
+void DownloadTest::addressReachesTheInterpreter_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("address");  // as the interpreter receives it
+  QTest::newRow("plain") << "http://x/a.f4m"
+                         << "http://x/a.f4m";
+  QTest::newRow("capitals") << "HTTP://X/A.F4M"
+                            << "HTTP://X/A.F4M";
+  QTest::newRow("f4m only in the query") << "http://x/v?fmt=f4m"
+                                         << "http://x/v?fmt=f4m";
+  QTest::newRow("spaces trimmed") << QStringLiteral("　 http://x/a.f4m 　") << "http://x/a.f4m";
+  QTest::newRow("leading tab kept") << "\thttp://x/a.f4m"
+                                    << "\thttp://x/a.f4m";
+  QTest::newRow("percent-encoding intact") << "http://x/a%20b.f4m"
+                                           << "http://x/a%20b.f4m";
+  QTest::newRow("Chinese") << QStringLiteral("http://x/视频.f4m")
+                           << QStringLiteral("http://x/视频.f4m");
+}
+
+void DownloadTest::addressReachesTheInterpreter() {
+  QFETCH(QString, typed);
+  QFETCH(QString, address);
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  download.Start(window.get(), typed);
+
+  const QJsonObject record = download.Record();
+  QVERIFY(!record.isEmpty());
+  QCOMPARE(record["cwd"].toString(), WorkFolder());
+  const QStringList argv{"php/adobehds.php", "--manifest", address, "--delete"};
+  QCOMPARE(record["argv"].toVariant().toStringList(), argv);
+  // hds.bat holds the trimmed address in ANSI bytes, each '%' doubled.
+  const std::string ansi = util::Ansi(address.toStdString());
+  QByteArray expected(ansi.data(), ansi.size());
+  expected.replace("%", "%%");
+  QCOMPARE(QByteArray::fromBase64(record["bat"].toString().toLatin1()), BatchLine(expected));
+
+  // It leaves no video: the download is reported failed, and the work
+  // folder is emptied but for the php folder.
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+  QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
+  QCOMPARE(WorkFiles(), QStringList());
+  QVERIFY(QFile::exists(WorkFolder() + "/php/php.exe"));
+}
+
+void DownloadTest::rejectedAddressLeavesTheDownloadAlone_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::newRow("empty") << "";
+  QTest::newRow("no f4m") << "http://x/a.m3u8";
+  QTest::newRow("no http") << "ftp://x/a.f4m";
+  QTest::newRow("quote") << "http://x/a.f4m\" --outdir /";
+  QTest::newRow("line feed") << "http://x/a.f4m\nx";
+  QTest::newRow("carriage return") << "http://x/a.f4m\rx";
+}
+
+void DownloadTest::rejectedAddressLeavesTheDownloadAlone() {
+  QFETCH(QString, typed);
+  AppTestWorld world;
+  const qint64 php = world.StartPhp();
+  QVERIFY(php);
+  auto window = world.Open();
+  QVERIFY(window);
+  SetPollPeriod(100);
+  Download download(world);
+  download.Start(window.get(), typed);
+
+  QCOMPARE(world.boxes.size(), size_t(1));
+  QCOMPARE(world.boxes[0].text, util::Ansi("输入有误!"));
+  QCOMPARE(world.boxes[0].flags, 16);
+  QCOMPARE(world.boxes[0].title, std::string("no"));
+  QVERIFY(IsAlive(php));
+  QCOMPARE(window->PollPeriod(), 100);
+}
+
+void DownloadTest::secondStartEndsTheFirstDownload() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  download.Leave("first.flv=100", "", 600);
+  download.Start(window.get(), "http://x/first.f4m");
+  const qint64 first = download.Record()["pid"].toInteger();
+  QVERIFY(first);
+  QCOMPARE(window->PollPeriod(), 100);
+
+  download.Leave("", "", 600);
+  download.Start(window.get(), "http://x/second.f4m");
+  const QJsonObject second = download.Record();
+  QCOMPARE(second["argv"].toArray()[2].toString(), QString("http://x/second.f4m"));
+  QTRY_VERIFY_WITH_TIMEOUT(!IsAlive(first), kWaitMs);
+  QVERIFY(!QFile::exists(WorkFolder() + "/first.flv"));  // emptied before the second
+  QVERIFY(world.boxes.empty());                          // ended without a message
+  QCOMPARE(window->PollPeriod(), 100);
+  SetPollPeriod(0);
+}
+
+void DownloadTest::lockedBatchFileIsReported() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  // While the php folder is copied (the work folder already emptied), another
+  // holder opens hds.bat without sharing and keeps it.
+  std::unique_ptr<platform::ExclusiveFile> holder;
+  QTimer::singleShot(0, [&] {
+    holder = platform::ExclusiveFile::OpenForWriting(TempDir + "hds_tmp\\hds.bat");
+    if (holder) (void)holder->Write("held");
+  });
+  download.Start(window.get(), "http://x/a.f4m");
+  QVERIFY(holder);
+
+  QCOMPARE(world.boxes.size(), size_t(1));
+  QCOMPARE(world.boxes[0].text, util::Ansi("创建文件失败，请以管理员身份运行！"));
+  QCOMPARE(world.boxes[0].flags, 48);
+  QCOMPARE(world.boxes[0].title, std::string("no"));
+  QCOMPARE(GetStatusText(), util::Ansi("就绪！"));
+  QCOMPARE(window->PollPeriod(), 0);
+  (void)holder->Close();
+  QFile bat(WorkFolder() + "/hds.bat");
+  QVERIFY(bat.open(QIODevice::ReadOnly));
+  QCOMPARE(bat.readAll(), QByteArray("held"));
+}
+
+void DownloadTest::tickOutcomes_data() {
+  QTest::addColumn<QString>("files");
+  QTest::addColumn<QString>("dirs");
+  QTest::addColumn<bool>("old_video");
+  QTest::addColumn<int>("collected");  // bytes of video.flv, or -1 for failure
+  QTest::newRow("exactly 5000 bytes") << "v.flv=5000"
+                                      << "" << false << 5000;
+  QTest::newRow("4999 bytes") << "v.flv=4999"
+                              << "" << false << -1;
+  QTest::newRow("no video") << "log.txt=9000"
+                            << "" << false << -1;
+  QTest::newRow("a folder named x.flv is skipped") << "v.flv=6000"
+                                                   << "x.flv" << false << 6000;
+  QTest::newRow("an old video is replaced") << "v.flv=7000"
+                                            << "" << true << 7000;
+}
+
+void DownloadTest::tickOutcomes() {
+  QFETCH(QString, files);
+  QFETCH(QString, dirs);
+  QFETCH(bool, old_video);
+  QFETCH(int, collected);
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  if (old_video) {
+    QVERIFY(QDir().mkpath(RunFolder() + "/download"));
+    QFile old(VideoPath());
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(90000, 'o'));
+  }
+  Download download(world);
+  download.Leave(files, dirs);
+  download.Start(window.get(), "http://x/a.f4m");
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+
+  const AppTestWorld::Box& box = world.boxes[0];
+  QCOMPARE(box.flags, 64);
+  if (collected < 0) {
+    QCOMPARE(box.status, util::Ansi("下载失败！若后台进程未停止请点击终止"));
+    QCOMPARE(box.text, util::Ansi("下载失败!"));
+    QCOMPARE(box.title, std::string("no"));
+    QVERIFY(download.ExplorerArguments().isEmpty());
+  } else {
+    QCOMPARE(box.status, util::Ansi("下载完成！"));
+    QCOMPARE(box.text, util::Ansi("下载成功!"));
+    QCOMPARE(box.title, std::string("ok"));
+    QCOMPARE(QFileInfo(VideoPath()).size(), qint64(collected));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        download.ExplorerArguments(),
+        "/n,/select," + Native(GetRunDirectory()).replace('/', '\\') + "\\download\\video.flv\n",
+        kWaitMs);
+  }
+  QCOMPARE(window->PollPeriod(), 0);
+  QCOMPARE(WorkFiles(), QStringList());
+  QVERIFY(QDir(WorkFolder()).exists(dirs.isEmpty() ? "php" : dirs));
+}
+
+void DownloadTest::failedCopyKeepsTheVideo() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  // A folder where the video should go: the copy cannot replace it.
+  QVERIFY(QDir().mkpath(VideoPath()));
+  Download download(world);
+  download.Leave("v.flv=8000;notes.txt=10");
+  download.Start(window.get(), "http://x/a.f4m");
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+
+  QCOMPARE(world.boxes[0].status, util::Ansi("下载失败！若后台进程未停止请点击终止"));
+  QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
+  QCOMPARE(world.boxes[0].title, std::string("no"));
+  QCOMPARE(WorkFiles(), QStringList{"v.flv"});
+  QCOMPARE(QFileInfo(WorkFolder() + "/v.flv").size(), qint64(8000));
+  QVERIFY(download.ExplorerArguments().isEmpty());
+}
+
+void DownloadTest::stop() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  QPushButton* stop = window->findChild<QPushButton*>("StopButton");
+
+  // Idle: nothing to end.
+  QTest::mouseClick(stop, Qt::LeftButton);
+  QCOMPARE(world.boxes.size(), size_t(1));
+  QCOMPARE(world.boxes[0].text, util::Ansi("下载未开始或已完成！"));
+  QCOMPARE(world.boxes[0].flags, 64);
+  QCOMPARE(world.boxes[0].title, std::string("ok"));
+  QCOMPARE(world.boxes[0].status, util::Ansi("就绪！"));  // set only after the box
+  QCOMPARE(GetStatusText(), util::Ansi("下载已终止！"));
+
+  // A running download: it is ended, and what it wrote stays.
+  Download download(world);
+  download.Leave("part.flv=3000", "", 600);
+  download.Start(window.get(), "http://x/a.f4m");
+  const qint64 php = download.Record()["pid"].toInteger();
+  QVERIFY(php);
+  QTest::mouseClick(stop, Qt::LeftButton);
+  QCOMPARE(world.boxes.size(), size_t(2));
+  QCOMPARE(world.boxes[1].text, util::Ansi("下载已终止！"));
+  QCOMPARE(world.boxes[1].title, std::string("ok"));
+  QCOMPARE(GetStatusText(), util::Ansi("下载已终止！"));
+  QTRY_VERIFY_WITH_TIMEOUT(!IsAlive(php), kWaitMs);
+  QCOMPARE(window->PollPeriod(), 0);
+  QVERIFY(WorkFiles().contains("part.flv"));
+  QVERIFY(WorkFiles().contains("hds.bat"));
+}
+
+void DownloadTest::showInExplorerFoldsDoubledBackslashes() {
+  AppTestWorld world;
+  Download download(world);
+  ShowInExplorer("\\srv\\\\media\\\\\\v.flv");
+  QTRY_COMPARE_WITH_TIMEOUT(download.ExplorerArguments(),
+                            QString("/n,/select,\\srv\\media\\\\v.flv\n"), kWaitMs);
+}
+
+QTEST_MAIN(DownloadTest)
+#include "download_test.moc"
