@@ -1,0 +1,120 @@
+// A whole download: an HDS stream made by the fixture tool is served on
+// 127.0.0.1; its manifest address is typed into the real window and 开始(普通)
+// pressed; the real runner, PHP interpreter and downloader fetch it, and the
+// poll tick collects it to download/video.flv.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/temp_dir.h"
+#include "app_test_support.h"
+#include "util/ansi.h"
+#include "util/process_by_name.h"
+#include "util/program_location.h"
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+const QString kFixtures = QStringLiteral(QUENLO_SOURCE_DIR "/tests/fixtures");
+
+QString Native(const std::string& ansi_path) {
+  QString path = QString::fromStdString(util::Utf8(ansi_path));
+  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return path;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+quint16 FreePort() {
+  QTcpServer probe;
+  return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+}
+
+}  // namespace
+
+class DownloadEndToEndTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void downloadsTheStream();
+
+ private:
+  QTemporaryDir stream_;
+  QProcess server_;
+  quint16 port_ = 0;
+};
+
+void DownloadEndToEndTest::initTestCase() {
+  InitProgramLocation();
+  QDir(Native(GetRunDirectory()) + "/download").removeRecursively();
+  // Several segments and a discontinuity, so the join has real work to do.
+  QCOMPARE(QProcess::execute(QUENLO_PHP_CLI,
+                             {kFixtures + "/make_hds.php", "--dir", stream_.path(), "--fragments",
+                              "12", "--runs", "1:4,2:4,3:4", "--gap", "6:5000"}),
+           0);
+  QVERIFY(QFile::exists(stream_.filePath("source.flv")));
+
+  port_ = FreePort();
+  QVERIFY(port_);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("PHP_CLI_SERVER_WORKERS", "4");
+  server_.setProcessEnvironment(env);
+  server_.setStandardOutputFile(QProcess::nullDevice());
+  server_.setStandardErrorFile(QProcess::nullDevice());
+  server_.start(QUENLO_PHP_CLI, {"-S", QString("127.0.0.1:%1").arg(port_), "-t", stream_.path(),
+                                 kFixtures + "/hds_server.php"});
+  QVERIFY(server_.waitForStarted());
+  QVERIFY(QTest::qWaitFor(
+      [this] {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port_);
+        return socket.waitForConnected(200);
+      },
+      10000));
+}
+
+void DownloadEndToEndTest::cleanupTestCase() {
+  server_.kill();
+  server_.waitForFinished();
+}
+
+void DownloadEndToEndTest::downloadsTheStream() {
+  if (IsProcessRunning("php.exe")) QSKIP("another php.exe runs here");
+  AppTestWorld world;
+  qputenv("QUENLO_TEST_EXPLORER_RECORD", world.Path("explorer.txt").toUtf8());
+  auto window = world.Open();
+  QVERIFY(window);
+
+  const QString address = QString("http://127.0.0.1:%1/manifest.f4m").arg(port_);
+  QTest::keyClicks(window->Edit(EditBox::kManifest), address);
+  QTest::mouseClick(window->findChild<QPushButton*>("StartNormalButton"), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+  QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
+
+  const QString video = Native(GetRunDirectory()) + "/download/video.flv";
+  const QByteArray source = ReadAll(stream_.filePath("source.flv"));
+  QVERIFY(source.size() > 5000);
+  QCOMPARE(ReadAll(video), source);
+  QTRY_COMPARE_WITH_TIMEOUT(ReadAll(world.Path("explorer.txt")),
+                            "/n,/select," + Native(GetRunDirectory()).replace('/', '\\').toUtf8() +
+                                "\\download\\video.flv\n",
+                            kWaitMs);
+  QCOMPARE(QDir(Native(TempDir + "hds_tmp"))
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+           QStringList{"php"});
+  qunsetenv("QUENLO_TEST_EXPLORER_RECORD");
+}
+
+QTEST_MAIN(DownloadEndToEndTest)
+#include "download_e2e_test.moc"
