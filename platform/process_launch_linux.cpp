@@ -41,8 +41,8 @@ std::vector<char*> ExecArgv(const std::vector<std::string>& argv) {
 }
 
 // posix_spawn attributes that give the child a clean start: no blocked
-// signals, SIGPIPE and SIGCHLD at their defaults, and for a hidden child a
-// session of its own without a terminal.
+// signals, SIGPIPE and SIGCHLD at their defaults, standard handles on
+// /dev/null, and for a hidden child a session of its own without a terminal.
 struct SpawnSetup {
   posix_spawnattr_t attr;
   posix_spawn_file_actions_t actions;
@@ -59,13 +59,14 @@ struct SpawnSetup {
     sigaddset(&defaults, SIGPIPE);
     sigaddset(&defaults, SIGCHLD);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    if (options.show == kSwHide) {
-      flags |= POSIX_SPAWN_SETSID;
-      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    }
+    if (options.show == kSwHide) flags |= POSIX_SPAWN_SETSID;
     posix_spawnattr_setflags(&attr, flags);
+    // A started program shares no handle with its starter, its standard ones
+    // included, as with a GUI program on Windows: nothing it leaves running
+    // holds the starter's output open.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // Handles are not inherited, as with the Windows call.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (!options.working_folder.empty())

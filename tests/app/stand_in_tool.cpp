@@ -1,8 +1,9 @@
 // Stands in for the sniffing tool 工具.exe in tests. It appends its pid to
 // tool_marks.txt in its current folder, then runs until a file stop_tools
-// appears there (or, as a safety net, for five minutes).
+// appears there, or its folder is gone (or, as a safety net, for a minute).
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -12,7 +13,11 @@ int main(int argc, char** argv) {
   if (!marks.open(QIODevice::Append | QIODevice::Text)) return 1;
   marks.write(QByteArray::number(QCoreApplication::applicationPid()) + "\n");
   marks.close();
-  const QDeadlineTimer give_up(5 * 60 * 1000);
-  while (!QFile::exists("stop_tools") && !give_up.hasExpired()) QThread::msleep(20);
+  // A test that ended before this mark was written removes the folder
+  // without a stop_tools: then the folder's going is the signal.
+  const QString folder = QDir::currentPath();
+  const QDeadlineTimer give_up(60 * 1000);
+  while (!QFile::exists(folder + "/stop_tools") && QFile::exists(folder) && !give_up.hasExpired())
+    QThread::msleep(20);
   return 0;
 }

@@ -67,9 +67,7 @@ void DownloadEndToEndTest::initTestCase() {
 
   port_ = FreePort();
   QVERIFY(port_);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("PHP_CLI_SERVER_WORKERS", "4");
-  server_.setProcessEnvironment(env);
+  // One server process, without workers: killing it leaves nothing behind.
   server_.setStandardOutputFile(QProcess::nullDevice());
   server_.setStandardErrorFile(QProcess::nullDevice());
   server_.start(QUENLO_PHP_CLI, {"-S", QString("127.0.0.1:%1").arg(port_), "-t", stream_.path(),
