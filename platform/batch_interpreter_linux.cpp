@@ -204,14 +204,13 @@ ChildProcess StartBatchInterpreter(std::vector<BatchCommand> commands,
 
   // The child: only the forking thread lives on here. It sets itself up as
   // posix_spawn would, runs the batch and never returns to the caller's code.
-  if (options.show == kSwHide) {
-    setsid();
-    int null_fd = open("/dev/null", O_RDWR);
-    if (null_fd >= 0) {
-      dup2(null_fd, 0);
-      dup2(null_fd, 1);
-      dup2(null_fd, 2);
-    }
+  if (options.show == kSwHide) setsid();
+  // No standard handle of the starter is shared, as with a started program.
+  int null_fd = open("/dev/null", O_RDWR);
+  if (null_fd >= 0) {
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
   }
   if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) _exit(1);
   close_range(3, ~0U, 0);

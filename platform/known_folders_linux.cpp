@@ -110,10 +110,24 @@ std::string GetKnownFolder(KnownFolder folder) {
   return FromNativePath(WithoutTrailingSlashes(native));
 }
 
+// A folder of the user's that no one else may write to: nobody can plant a
+// file or a link in it.
+bool IsClosedToOthers(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+         (st.st_mode & 0022) == 0;
+}
+
 std::string GetTempFolder() {
+  // TMPDIR is used as it is only when it is private; a shared one (such as
+  // /tmp itself) gets a private folder of the user's inside it.
+  std::string base = "/tmp";
   const char* tmpdir = getenv("TMPDIR");
-  if (tmpdir != nullptr && tmpdir[0] != '\0') return FromNativePath(WithoutTrailingSlashes(tmpdir));
-  std::string private_folder = "/tmp/temp-" + std::to_string(geteuid());
+  if (tmpdir != nullptr && tmpdir[0] != '\0') {
+    base = WithoutTrailingSlashes(tmpdir);
+    if (IsClosedToOthers(base)) return FromNativePath(base);
+  }
+  std::string private_folder = base + "/temp-" + std::to_string(geteuid());
   if (!MakePrivateFolder(private_folder)) return {};
   return FromNativePath(private_folder);
 }

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev
   php-cli php-curl php-xml
-  xdg-utils dbus
+  xdg-utils dbus procps
 )
 
 missing=()

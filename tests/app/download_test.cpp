@@ -2,6 +2,8 @@
 // through the real runner and the real PHP interpreter. The php folder beside
 // this test holds a stand-in downloader (tests/fixtures/record_download.php)
 // that records how it was started and leaves the files it is told to.
+#include <signal.h>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -53,7 +55,7 @@ class Download {
       qunsetenv(name);
     // The stand-in interpreters that this test started, and no other.
     for (qint64 pid : pids_) {
-      QProcess::execute("kill", {"-9", QString::number(pid)});
+      ::kill(static_cast<pid_t>(pid), SIGKILL);
       if (!QTest::qWaitFor([pid] { return !IsAlive(pid); }, kWaitMs))
         qWarning("stand-in interpreter %lld still runs", pid);
     }
@@ -284,6 +286,7 @@ void DownloadTest::tickOutcomes() {
   Download download(world);
   download.Leave(files, dirs);
   download.Start(window.get(), "http://x/a.f4m");
+  QVERIFY(!download.Record().isEmpty());  // the outcome is the downloader's, not a lost start
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
 
   const AppTestWorld::Box& box = world.boxes[0];

@@ -2,6 +2,8 @@
 // from a private copy of its folder, starts the tool that lies beside it
 // whatever the folder it is started from; and the real tool, started by the
 // window's start-up, ends when the window closes.
+#include <signal.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,7 +89,7 @@ void StartupTest::closingEndsTheRealTool() {
   // Should the closing not end it, the tool goes with the test all the same.
   const auto end_tool = qScopeGuard([tool, program] {
     if (ToolStartedFrom(program) != tool) return;
-    QProcess::execute("kill", {"-9", QString::number(tool)});
+    ::kill(static_cast<pid_t>(tool), SIGKILL);
     if (!QTest::qWaitFor([tool] { return !IsAlive(tool); }, 10000))
       qWarning("sniffing tool %lld still runs", tool);
   });

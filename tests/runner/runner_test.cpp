@@ -1,5 +1,7 @@
 // tolvex, the batch runner, as the download start uses it: copied into a work
 // folder as tolvex.exe and started from another folder.
+#include <signal.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -55,7 +57,7 @@ void RunnerTest::runsTheBatchInItsOwnFolderAndEndsFirst() {
   const quint32 pid = FindProcessIdByName("php.exe");
   QVERIFY(pid);
   QCOMPARE(QFileInfo(QString("/proc/%1/cwd").arg(pid)).symLinkTarget(), work);
-  QProcess::execute("kill", {"-9", QString::number(pid)});
+  ::kill(static_cast<pid_t>(pid), SIGKILL);
   QTRY_VERIFY_WITH_TIMEOUT(!IsProcessRunning("php.exe"), 10000);
 }
 

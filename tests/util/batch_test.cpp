@@ -60,7 +60,9 @@ TEST_F(BatchTest, RunsTheDownloadLineAsPhpExeAndReturnsAtOnce) {
   fs::create_symlink(php, Path("php/php.exe"));
   testing_support::WriteText(Path("php/adobehds.php"),
                              "<?php file_put_contents('args.txt', implode(\"\\n\", $argv));\n"
-                             "while (!file_exists('stop')) usleep(5000);\n");
+                             "$end = time() + 60;\n"
+                             "while (!file_exists('stop') && is_dir('.') && time() < $end)\n"
+                             "  usleep(5000);\n");
   testing_support::WriteText(
       Path("hds.bat"),
       "\"php\\php\" \"php\\adobehds.php\" --manifest \"http://x/a%%20b.f4m\" --delete");

@@ -37,6 +37,17 @@ TEST(GetSpecialFolder, TempFolderHonoursTmpdirWithExactlyOneBackslash) {
   }
 }
 
+TEST(GetSpecialFolder, SharedTmpdirGetsAPrivateFolderInside) {
+  testing_support::TempFolder folder;
+  const std::string shared = folder.Native().string() + "/shared";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  testing_support::ScopedEnv tmpdir("TMPDIR", shared.c_str());
+  const std::string uid = std::to_string(testing_support::CurrentUid());
+  EXPECT_EQ(GetSpecialFolder(kFolderTemp), platform::FromNativePath(shared) + "\\temp-" + uid + "\\");
+  EXPECT_EQ(testing_support::OwnershipOf(shared + "/temp-" + uid).mode, 0700u);
+}
+
 TEST(GetSpecialFolder, TempFolderWithoutTmpdirIsPrivateToTheUser) {
   testing_support::ScopedEnv tmpdir("TMPDIR", nullptr);
   const std::string temp = GetSpecialFolder(kFolderTemp);
