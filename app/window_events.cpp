@@ -4,7 +4,7 @@
 #include "app/temp_dir.h"
 #include "util/ansi.h"
 #include "util/process_by_name.h"
-#include "util/special_folder.h"
+#include "util/folder_lookup.h"
 
 void MainWindowCreated() {
   TempDir = GetSpecialFolder(kFolderTemp);

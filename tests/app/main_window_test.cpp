@@ -17,7 +17,7 @@
 #include "app/ui_operations.h"
 #include "app_test_support.h"
 #include "util/ansi.h"
-#include "util/special_folder.h"
+#include "util/folder_lookup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "util/special_folder.h"
+#include "util/folder_lookup.h"
 
 #include "platform/ansi_text.h"
 #include "platform/known_folders.h"

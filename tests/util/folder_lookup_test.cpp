@@ -1,4 +1,4 @@
-#include "util/special_folder.h"
+#include "util/folder_lookup.h"
 
 #include <gtest/gtest.h>
 
