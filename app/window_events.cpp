@@ -3,8 +3,8 @@
 #include "app/side_commands.h"
 #include "app/temp_dir.h"
 #include "util/ansi.h"
-#include "util/process_by_name.h"
 #include "util/folder_lookup.h"
+#include "util/process_by_name.h"
 
 void MainWindowCreated() {
   TempDir = GetSpecialFolder(kFolderTemp);

@@ -1,7 +1,8 @@
-#include "platform/ansi_text.h"
+#include <iconv.h>
 
 #include <cerrno>
-#include <iconv.h>
+
+#include "platform/ansi_text.h"
 
 namespace platform {
 namespace {

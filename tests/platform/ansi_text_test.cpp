@@ -1,7 +1,8 @@
 #include "platform/ansi_text.h"
-#include "platform/native_path.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/native_path.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ TEST(AnsiText, KeepsCharactersOutsideCodePage936) {
   EXPECT_EQ(platform::AnsiToUtf8(platform::Utf8ToAnsi(utf8)), utf8);
 }
 
-TEST(AnsiText, PassesUndecodableBytesThrough) {
-  EXPECT_EQ(platform::AnsiToUtf8("a\xFF"), "a\xFF");
-}
+TEST(AnsiText, PassesUndecodableBytesThrough) { EXPECT_EQ(platform::AnsiToUtf8("a\xFF"), "a\xFF"); }
 
 TEST(NativePath, MapsSeparatorsButNotSecondBytes) {
   // The second byte of 乗 (81 5C) in code page 936 is 0x5C, a backslash.

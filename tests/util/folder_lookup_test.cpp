@@ -44,7 +44,8 @@ TEST(GetSpecialFolder, SharedTmpdirGetsAPrivateFolderInside) {
   fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
   testing_support::ScopedEnv tmpdir("TMPDIR", shared.c_str());
   const std::string uid = std::to_string(testing_support::CurrentUid());
-  EXPECT_EQ(GetSpecialFolder(kFolderTemp), platform::FromNativePath(shared) + "\\temp-" + uid + "\\");
+  EXPECT_EQ(GetSpecialFolder(kFolderTemp),
+            platform::FromNativePath(shared) + "\\temp-" + uid + "\\");
   EXPECT_EQ(testing_support::OwnershipOf(shared + "/temp-" + uid).mode, 0700u);
 }
 
