@@ -123,6 +123,7 @@ class DownloadTest : public QObject {
   void lockedBatchFileIsReported();
   void tickOutcomes_data();
   void tickOutcomes();
+  void onlyTheFirstListedVideoCounts();
   void failedCopyKeepsTheVideo();
   void stop();
   void showInExplorerFoldsDoubledBackslashes();
@@ -309,6 +310,32 @@ void DownloadTest::tickOutcomes() {
   QCOMPARE(window->PollPeriod(), 0);
   QCOMPARE(WorkFiles(), QStringList());
   QVERIFY(QDir(WorkFolder()).exists(dirs.isEmpty() ? "php" : dirs));
+}
+
+void DownloadTest::onlyTheFirstListedVideoCounts() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  download.Leave("big.flv=9000;small.flv=4000;other.flv=8000");
+  download.Start(window.get(), "http://x/a.f4m");
+  QVERIFY(!download.Record().isEmpty());
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+
+  QFile listing(world.Path("record.json.listing"));
+  QVERIFY(listing.open(QIODevice::ReadOnly));
+  const QString first = QString::fromUtf8(listing.readAll()).section('\n', 0, 0);
+  const qint64 sizes[] = {9000, 4000, 8000};
+  const QStringList names{"big.flv", "small.flv", "other.flv"};
+  QVERIFY(names.contains(first));
+  const qint64 first_size = sizes[names.indexOf(first)];
+  if (first_size < 5000) {
+    QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
+    QVERIFY(!QFile::exists(VideoPath()));
+  } else {
+    QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
+    QCOMPARE(QFileInfo(VideoPath()).size(), first_size);
+  }
 }
 
 void DownloadTest::failedCopyKeepsTheVideo() {
