@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
@@ -42,11 +43,18 @@ AppTestWorld::~AppTestWorld() {
   // Every stand-in of this folder ends once stop_tools exists; wait for each,
   // so that no test sees another test's tools.
   QFile(Path("stop_tools")).open(QIODevice::WriteOnly);
-  // qWaitFor, unlike QTRY, also waits after a failure.
-  for (qint64 pid : ToolPids()) {
-    if (!QTest::qWaitFor([pid] { return !IsAlive(pid); }, 10000))
-      qWarning("stand-in tool %lld still runs", pid);
-  }
+  // A tool started at start-up may not have written its mark yet, so every
+  // 工具.exe running in this folder is waited for, marked or not. qWaitFor,
+  // unlike QTRY, also waits after a failure.
+  const QString folder = QFileInfo(folder_.path()).canonicalFilePath();
+  const auto ours_running = [&folder] {
+    for (qint64 pid : PidsNamed(kToolName)) {
+      if (QFileInfo(QString("/proc/%1/cwd").arg(pid)).symLinkTarget() == folder) return true;
+    }
+    return false;
+  };
+  if (!QTest::qWaitFor([&] { return !ours_running(); }, 10000))
+    qWarning("a stand-in tool still runs");
   for (auto& process : processes_) {
     process->kill();
     process->waitForFinished();
