@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::int64_t kSuccessThreshold = 5000;
 
-std::string WorkFolder() { return TempDir + "hds_tmp"; }
-
 void ReportFailure() {
   SetStatusText(util::Ansi("下载失败！若后台进程未停止请点击终止"));
   ShowMessage(util::Ansi("下载失败!"), kIconInformation, "no");

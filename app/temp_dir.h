@@ -7,3 +7,6 @@
 // before the window is first shown; read-only afterwards. The work folder's
 // paths are built on it.
 extern std::string TempDir;
+
+// The work folder of the download: TempDir followed by hds_tmp.
+std::string WorkFolder();

@@ -2,8 +2,8 @@
 
 #include "platform/directory_search.h"
 #include "platform/file_system.h"
+#include "util/ansi_scan.h"
 #include "util/file_ops.h"
-#include "util/path_text.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void RemoveCreatedFolder(const std::string& folder) {
 }  // namespace
 
 int MakeDirectoryTree(const std::string& path) {
-  if (util::IsBlankText(path)) return -1;
+  if (util::TrimSpaces(path).empty()) return -1;
   std::string folder = path;
   if (util::EndsWithBackslash(folder)) folder.pop_back();
 

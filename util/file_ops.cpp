@@ -1,7 +1,7 @@
 #include "util/file_ops.h"
 
 #include "platform/file_system.h"
-#include "util/path_text.h"
+#include "util/ansi_scan.h"
 
 bool IsDirectory(const std::string& path) { return platform::PathIsDirectory(path); }
 

@@ -5,6 +5,7 @@
 
 #include "app/download_start.h"
 #include "util/ansi.h"
+#include "util/ansi_scan.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST(AddressCheck, TrimsAsciiAndFullWidthSpacesOnly) {
       // B0 A1 is one character followed by A1 A1 spaces: the character stays.
       {"a\xB0\xA1\xA1\xA1", "a\xB0\xA1"},
   };
-  for (const auto& c : cases) EXPECT_EQ(TrimSpaces(c.text), c.trimmed) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(util::TrimSpaces(c.text), c.trimmed) << c.text;
 }
 
 TEST(BatchLine, HasTheExactBytes) {

@@ -11,18 +11,25 @@
 
 #include "app/quenlo_app.h"
 #include "app/ui_operations.h"
+#include "util/ansi.h"
 
 namespace {
 
 const QString kToolName = QStringLiteral("工具.exe");
 const QString kStandInTool = QStringLiteral(QUENLO_BUILD_DIR "/tests/stand_in_tool");
 
+}  // namespace
+
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-}  // namespace
+QString NativePath(const std::string& ansi_path) {
+  QString path = QString::fromStdString(util::Utf8(ansi_path));
+  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return path;
+}
 
 AppTestWorld::AppTestWorld() {
   old_current_ = QDir::currentPath();

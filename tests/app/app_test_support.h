@@ -66,6 +66,12 @@ class AppTestWorld {
   std::vector<std::unique_ptr<QProcess>> processes_;
 };
 
+// A Windows-form ANSI path of the program as a native path.
+QString NativePath(const std::string& ansi_path);
+
+// The file's bytes, or nothing when it cannot be read.
+QByteArray ReadAll(const QString& path);
+
 // True while the process exists and has not ended (a zombie has ended). A
 // process that goes while its entry is read counts as ended.
 bool IsAlive(qint64 pid);

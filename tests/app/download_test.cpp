@@ -28,18 +28,12 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-QString Native(const std::string& ansi_path) {
-  QString path = QString::fromStdString(util::Utf8(ansi_path));
-  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  return path;
-}
-
-QString WorkFolder() { return Native(TempDir + "hds_tmp"); }
-QString RunFolder() { return Native(GetRunDirectory()); }
+QString WorkDir() { return NativePath(WorkFolder()); }
+QString RunFolder() { return NativePath(GetRunDirectory()); }
 QString VideoPath() { return RunFolder() + "/download/video.flv"; }
 
 QStringList WorkFiles() {
-  return QDir(WorkFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  return QDir(WorkDir()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 // One download of the stand-in downloader, told what to leave behind.
@@ -158,7 +152,7 @@ void DownloadTest::addressReachesTheInterpreter() {
 
   const QJsonObject record = download.Record();
   QVERIFY(!record.isEmpty());
-  QCOMPARE(record["cwd"].toString(), WorkFolder());
+  QCOMPARE(record["cwd"].toString(), WorkDir());
   const QStringList argv{"php/adobehds.php", "--manifest", address, "--delete"};
   QCOMPARE(record["argv"].toVariant().toStringList(), argv);
   // hds.bat holds the trimmed address in ANSI bytes, each '%' doubled.
@@ -172,7 +166,7 @@ void DownloadTest::addressReachesTheInterpreter() {
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
   QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
   QCOMPARE(WorkFiles(), QStringList());
-  QVERIFY(QFile::exists(WorkFolder() + "/php/php.exe"));
+  QVERIFY(QFile::exists(WorkDir() + "/php/php.exe"));
 }
 
 void DownloadTest::rejectedAddressLeavesTheDownloadAlone_data() {
@@ -220,8 +214,8 @@ void DownloadTest::secondStartEndsTheFirstDownload() {
   const QJsonObject second = download.Record();
   QCOMPARE(second["argv"].toArray()[2].toString(), QString("http://x/second.f4m"));
   QTRY_VERIFY_WITH_TIMEOUT(!IsAlive(first), kWaitMs);
-  QVERIFY(!QFile::exists(WorkFolder() + "/first.flv"));  // emptied before the second
-  QVERIFY(world.boxes.empty());                          // ended without a message
+  QVERIFY(!QFile::exists(WorkDir() + "/first.flv"));  // emptied before the second
+  QVERIFY(world.boxes.empty());                       // ended without a message
   QCOMPARE(window->PollPeriod(), 100);
   SetPollPeriod(0);
 }
@@ -248,7 +242,7 @@ void DownloadTest::lockedBatchFileIsReported() {
   QCOMPARE(GetStatusText(), util::Ansi("就绪！"));
   QCOMPARE(window->PollPeriod(), 0);
   (void)holder->Close();
-  QFile bat(WorkFolder() + "/hds.bat");
+  QFile bat(WorkDir() + "/hds.bat");
   QVERIFY(bat.open(QIODevice::ReadOnly));
   QCOMPARE(bat.readAll(), QByteArray("held"));
 }
@@ -302,14 +296,14 @@ void DownloadTest::tickOutcomes() {
     QCOMPARE(box.text, util::Ansi("下载成功!"));
     QCOMPARE(box.title, std::string("ok"));
     QCOMPARE(QFileInfo(VideoPath()).size(), qint64(collected));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        download.ExplorerArguments(),
-        "/n,/select," + Native(GetRunDirectory()).replace('/', '\\') + "\\download\\video.flv\n",
-        kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(download.ExplorerArguments(),
+                              "/n,/select," + NativePath(GetRunDirectory()).replace('/', '\\') +
+                                  "\\download\\video.flv\n",
+                              kWaitMs);
   }
   QCOMPARE(window->PollPeriod(), 0);
   QCOMPARE(WorkFiles(), QStringList());
-  QVERIFY(QDir(WorkFolder()).exists(dirs.isEmpty() ? "php" : dirs));
+  QVERIFY(QDir(WorkDir()).exists(dirs.isEmpty() ? "php" : dirs));
 }
 
 void DownloadTest::onlyTheFirstListedVideoCounts() {
@@ -353,7 +347,7 @@ void DownloadTest::failedCopyKeepsTheVideo() {
   QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
   QCOMPARE(world.boxes[0].title, std::string("no"));
   QCOMPARE(WorkFiles(), QStringList{"v.flv"});
-  QCOMPARE(QFileInfo(WorkFolder() + "/v.flv").size(), qint64(8000));
+  QCOMPARE(QFileInfo(WorkDir() + "/v.flv").size(), qint64(8000));
   QVERIFY(download.ExplorerArguments().isEmpty());
 }
 

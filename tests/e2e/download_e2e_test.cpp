@@ -23,17 +23,6 @@ namespace {
 constexpr int kWaitMs = 60000;
 const QString kFixtures = QStringLiteral(QUENLO_SOURCE_DIR "/tests/fixtures");
 
-QString Native(const std::string& ansi_path) {
-  QString path = QString::fromStdString(util::Utf8(ansi_path));
-  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  return path;
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 quint16 FreePort() {
   QTcpServer probe;
   return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
@@ -57,7 +46,7 @@ class DownloadEndToEndTest : public QObject {
 
 void DownloadEndToEndTest::initTestCase() {
   InitProgramLocation();
-  QDir(Native(GetRunDirectory()) + "/download").removeRecursively();
+  QDir(NativePath(GetRunDirectory()) + "/download").removeRecursively();
   // Several segments and a discontinuity, so the join has real work to do.
   QCOMPARE(QProcess::execute(QUENLO_PHP_CLI,
                              {kFixtures + "/make_hds.php", "--dir", stream_.path(), "--fragments",
@@ -100,15 +89,16 @@ void DownloadEndToEndTest::downloadsTheStream() {
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
   QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
 
-  const QString video = Native(GetRunDirectory()) + "/download/video.flv";
+  const QString video = NativePath(GetRunDirectory()) + "/download/video.flv";
   const QByteArray source = ReadAll(stream_.filePath("source.flv"));
   QVERIFY(source.size() > 5000);
   QCOMPARE(ReadAll(video), source);
   QTRY_COMPARE_WITH_TIMEOUT(ReadAll(world.Path("explorer.txt")),
-                            "/n,/select," + Native(GetRunDirectory()).replace('/', '\\').toUtf8() +
+                            "/n,/select," +
+                                NativePath(GetRunDirectory()).replace('/', '\\').toUtf8() +
                                 "\\download\\video.flv\n",
                             kWaitMs);
-  QCOMPARE(QDir(Native(TempDir + "hds_tmp"))
+  QCOMPARE(QDir(NativePath(WorkFolder()))
                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
            QStringList{"php"});
   qunsetenv("QUENLO_TEST_EXPLORER_RECORD");

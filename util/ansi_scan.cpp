@@ -1,22 +1,32 @@
-#include "util/path_text.h"
+#include "util/ansi_scan.h"
 
 #include "platform/ansi_text.h"
 
 namespace util {
 namespace {
 
+bool IsSpace(std::string_view character) { return character == " " || character == "\xA1\xA1"; }
+
+}  // namespace
+
 size_t CharacterLength(std::string_view text, size_t at) {
   return platform::IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
 }
 
-}  // namespace
-
-bool IsBlankText(std::string_view text) {
-  for (size_t i = 0; i < text.size(); i += CharacterLength(text, i)) {
-    const std::string_view character = text.substr(i, CharacterLength(text, i));
-    if (character != " " && character != "\xA1\xA1") return false;
+std::string TrimSpaces(std::string_view text) {
+  // Walked on character boundaries from the left, so a trailing A1 A1 is
+  // never mistaken inside another character.
+  size_t begin = text.size();
+  size_t end = 0;
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = CharacterLength(text, i);
+    if (!IsSpace(text.substr(i, length))) {
+      if (begin == text.size()) begin = i;
+      end = i + length;
+    }
+    i += length;
   }
-  return true;
+  return begin < end ? std::string(text.substr(begin, end - begin)) : std::string();
 }
 
 bool EndsWithBackslash(std::string_view path) {
