@@ -12,9 +12,6 @@ std::string GetProgramFilePath();
 // The same path in native form (UTF-8, '/'), for the layer's own use.
 std::string GetNativeProgramFilePath();
 
-// The current folder; empty text when it cannot be read.
-std::string GetCurrentFolder();
-
 // Makes the folder the current one; false when that fails (the current
 // folder then stays).
 bool SetCurrentFolder(const std::string& folder);

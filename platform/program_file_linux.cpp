@@ -1,7 +1,6 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include <memory>
 
 #include "platform/native_path.h"
 #include "platform/program_file.h"
@@ -18,12 +17,6 @@ std::string GetNativeProgramFilePath() {
 std::string GetProgramFilePath() {
   std::string native = GetNativeProgramFilePath();
   return native.empty() ? std::string() : FromNativePath(native);
-}
-
-std::string GetCurrentFolder() {
-  std::unique_ptr<char, decltype(&free)> cwd(getcwd(nullptr, 0), &free);
-  if (!cwd) return {};
-  return FromNativePath(cwd.get());
 }
 
 bool SetCurrentFolder(const std::string& folder) {
