@@ -36,7 +36,7 @@
 
 #include "app/quenlo_app.h"
 #include "app/ui_operations.h"
-#include "platform/native_path.h"
+#include "platform/linux/native_path.h"
 #include "util/ansi.h"
 #include "util/file_ops.h"
 #include "util/program_location.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/native_path.h"
+#include "platform/linux/native_path.h"
 #include "util/file_ops.h"
 
 namespace {

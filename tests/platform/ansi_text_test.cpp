@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/native_path.h"
+#include "platform/linux/native_path.h"
 
 namespace {
 

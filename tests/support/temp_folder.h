@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/native_path.h"
+#include "platform/linux/native_path.h"
 
 namespace testing_support {
 

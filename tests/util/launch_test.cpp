@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/native_path.h"
+#include "platform/linux/native_path.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_processes.h"
 #include "util/ansi.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/native_path.h"
+#include "platform/linux/native_path.h"
 #include "util/ansi.h"
 
 namespace {

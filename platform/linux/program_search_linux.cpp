@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "platform/ansi_text.h"
-#include "platform/native_path.h"
+#include "platform/linux/native_path.h"
+#include "platform/linux/program_search.h"
 #include "platform/program_file.h"
-#include "platform/program_search.h"
 
 namespace platform {
 namespace {

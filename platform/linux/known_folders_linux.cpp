@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "platform/known_folders.h"
-#include "platform/native_path.h"
+#include "platform/linux/native_path.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/ansi_text.h"
 #include "platform/directory_search.h"
-#include "platform/native_path.h"
+#include "platform/linux/native_path.h"
 #include "platform/search_pattern.h"
 
 namespace platform {

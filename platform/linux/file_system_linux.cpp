@@ -7,7 +7,7 @@
 
 #include "platform/directory_search.h"
 #include "platform/file_system.h"
-#include "platform/native_path.h"
+#include "platform/linux/native_path.h"
 #include "platform/search_pattern.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "platform/file_system.h"
-#include "platform/native_path.h"
+#include "platform/linux/native_path.h"
 
 namespace platform {
 namespace {

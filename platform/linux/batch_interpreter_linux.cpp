@@ -9,10 +9,10 @@
 #include <cstdlib>
 
 #include "platform/ansi_text.h"
-#include "platform/batch_interpreter.h"
 #include "platform/command_line.h"
-#include "platform/native_path.h"
-#include "platform/program_search.h"
+#include "platform/linux/batch_interpreter.h"
+#include "platform/linux/native_path.h"
+#include "platform/linux/program_search.h"
 
 extern char** environ;
 

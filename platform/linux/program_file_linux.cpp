@@ -1,8 +1,7 @@
 #include <limits.h>
 #include <unistd.h>
 
-
-#include "platform/native_path.h"
+#include "platform/linux/native_path.h"
 #include "platform/program_file.h"
 
 namespace platform {

@@ -1,8 +1,8 @@
 #include <sys/stat.h>
 
 #include "platform/ansi_text.h"
-#include "platform/native_path.h"
-#include "platform/program_search.h"
+#include "platform/linux/native_path.h"
+#include "platform/linux/program_search.h"
 #include "platform/shell_open.h"
 
 namespace platform {

@@ -1,6 +1,5 @@
-#include "platform/native_path.h"
-
 #include "platform/ansi_text.h"
+#include "platform/linux/native_path.h"
 
 namespace platform {
 
