@@ -153,23 +153,47 @@ final class Bootstrap {
 
   private function LastBySegments(): ?int {
     if ($this->live || !$this->segment_runs) return null;
+    $total = $this->SegmentFragments();
+    return $total === null ? null : CheckedSum($this->SegmentOrigin(), $total, -1);
+  }
+
+  // The fragments that the segment runs count, or null for a live count.
+  private function SegmentFragments(): ?int {
     $total = 0;
     foreach ($this->segment_runs as $i => [$segment, $per_segment]) {
       if ($per_segment === kLiveFragmentsPerSegment) return null;
       // The last run stands for one segment.
       $next = $this->segment_runs[$i + 1][0] ?? $segment + 1;
-      $total += max(0, $next - $segment) * $per_segment;
+      $total = CheckedSum($total, CheckedProduct(max(0, $next - $segment), $per_segment));
     }
-    return $this->FirstFragment() + $total - 1;
+    return $total;
+  }
+
+  // The fragment number that the segment runs count from. They count the whole
+  // presentation from fragment 1, while the fragment runs of a sliding window
+  // list only its last fragments; some servers count only the listed window in
+  // the segment runs too, which shows as fewer fragments than the first listed number.
+  private function SegmentOrigin(): int {
+    $listed = $this->FirstFragment();
+    $total = $this->SegmentFragments();
+    return $total === null || $total >= $listed ? 1 : $listed;
   }
 
   private function LastByTime(): int {
-    $now = intdiv($this->current_time * $this->fragment_timescale, $this->timescale);
+    if ($this->current_time < 0) throw self::OutOfRange('current time');
+    $now = intdiv(CheckedProduct($this->current_time, $this->fragment_timescale), $this->timescale);
     for ($i = count($this->fragment_runs) - 1; $i >= 0; $i--) {
       [$first, $time, $duration] = $this->fragment_runs[$i];
-      if ($duration > 0) return $first + max(0, intdiv($now - $time, $duration)) - 1;
+      if ($duration === 0) continue;
+      if ($time < 0) throw self::OutOfRange('fragment timestamp');
+      return CheckedSum($first, max(0, intdiv($now - $time, $duration)), -1);
     }
     return $this->FirstFragment() - 1;
+  }
+
+  // 64-bit fields (unsigned in the box) at 2^63 or more read as negative numbers.
+  private static function OutOfRange(string $field): HdsError {
+    return new HdsError("The bootstrap is damaged: its $field is out of range", kExitFailure);
   }
 
   // Seconds between two fragments, for pacing the polls of a live stream.
@@ -182,17 +206,31 @@ final class Bootstrap {
   }
 
   public function SegmentOf(int $fragment): int {
-    $index = $fragment - $this->FirstFragment();
+    $index = $fragment - $this->SegmentOrigin();
     foreach ($this->segment_runs as $i => [$segment, $per_segment]) {
       $next = $this->segment_runs[$i + 1][0] ?? null;
       if ($per_segment === kLiveFragmentsPerSegment || $per_segment === 0 || $next === null) {
-        return $segment + ($per_segment > 0 && $per_segment !== kLiveFragmentsPerSegment
-                                ? intdiv(max(0, $index), $per_segment) : 0);
+        return CheckedSum($segment, $per_segment > 0 && $per_segment !== kLiveFragmentsPerSegment
+                                        ? intdiv(max(0, $index), $per_segment) : 0);
       }
-      $span = ($next - $segment) * $per_segment;
+      $span = CheckedProduct(max(0, $next - $segment), $per_segment);
       if ($index < $span) return $segment + intdiv(max(0, $index), $per_segment);
       $index -= $span;
     }
     return 1;
   }
+}
+
+// Sums and products of bootstrap numbers. PHP turns an integer that overflows
+// into a float; a bootstrap that gets there is damaged, not a type error.
+function CheckedSum(int ...$terms): int {
+  $sum = array_sum($terms);
+  if (!is_int($sum)) throw new HdsError('The bootstrap is damaged: its fragment numbers overflow', kExitFailure);
+  return $sum;
+}
+
+function CheckedProduct(int $a, int $b): int {
+  $product = $a * $b;
+  if (!is_int($product)) throw new HdsError('The bootstrap is damaged: its fragment counts overflow', kExitFailure);
+  return $product;
 }
