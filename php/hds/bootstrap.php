@@ -109,7 +109,13 @@ final class Bootstrap {
     $r->U32();
     $r->SkipStrings();
     $runs = [];
-    for ($n = $r->U32(); $n > 0; $n--) $runs[] = [$r->U32(), $r->U32()];
+    for ($n = $r->U32(); $n > 0; $n--) {
+      $run = [$r->U32(), $r->U32()];
+      if ($runs && $run[0] < end($runs)[0]) {
+        throw new HdsError('The bootstrap is damaged: its segment runs are out of order', kExitFailure);
+      }
+      $runs[] = $run;
+    }
     return $runs;
   }
 
