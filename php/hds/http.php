@@ -13,44 +13,57 @@ final class FetchJob {
 
 final class Http {
   private CurlMultiHandle $multi_;
+  private ?Pacer $pacer_ = null;
 
   public function __construct(private Options $o_, private Console $log_) {
     RequireExtension('curl', 'php-curl');
     $this->multi_ = curl_multi_init();
+    if ($o_->maxspeed !== null) $this->pacer_ = new Pacer($o_->maxspeed * 1024);
   }
 
   // Fetches a small document into memory. Client errors fail at once; server
   // and network errors are retried like fragments. Throws HdsError naming $what.
-  public function Get(string $url, string $what, bool $no_cache = false): string {
+  // $final_url receives the address that answered, after any redirects.
+  public function Get(string $url, string $what, bool $no_cache = false, ?string &$final_url = null): string {
     for ($try = 1;; $try++) {
       $h = $this->NewHandle($url, false);
-      curl_setopt($h, CURLOPT_RETURNTRANSFER, true);
+      $body = '';
+      curl_setopt($h, CURLOPT_WRITEFUNCTION, function ($h, string $data) use (&$body): int {
+        $body .= $data;
+        $this->pacer_?->Take(strlen($data));
+        return strlen($data);
+      });
       if ($no_cache) curl_setopt($h, CURLOPT_HTTPHEADER, ['Cache-Control: no-cache', 'Pragma: no-cache']);
-      $body = curl_exec($h);
+      $ok = curl_exec($h) !== false;
       $status = curl_getinfo($h, CURLINFO_RESPONSE_CODE);
       $error = curl_error($h);
-      $this->log_->Debug("GET $url -> " . ($body === false ? $error : "HTTP $status"));
-      if ($body !== false && $status >= 200 && $status < 300) return $body;
-      if ($body !== false && ($status === 401 || $status === 403)) {
+      $this->log_->Debug("GET $url -> " . ($ok ? "HTTP $status" : $error));
+      if ($ok && $status >= 200 && $status < 300) {
+        $final_url = curl_getinfo($h, CURLINFO_EFFECTIVE_URL) ?: $url;
+        return $body;
+      }
+      if ($ok && ($status === 401 || $status === 403)) {
         throw new HdsError("Access denied to the $what (HTTP $status): $url", kExitFailure);
       }
-      $reason = $body === false ? $error : "HTTP $status";
-      if (($body !== false && $status < 500) || $try >= $this->o_->retries) {
+      $reason = $ok ? "HTTP $status" : $error;
+      if (($ok && $status < 500) || $try >= $this->o_->retries) {
         throw new HdsError("Cannot fetch the $what ($reason): $url", kExitFailure);
       }
       usleep(self::BackoffMicros($try));
     }
   }
 
-  // Downloads the jobs, up to --parallel at a time, each into "<path>.tmp" and
-  // renamed to its path once complete and holding media data, so that a file
-  // at the final path is always whole. $done(FetchJob) runs as each one lands;
-  // returning false stops the rest. A job that fails --retries times throws.
-  public function FetchAll(array $jobs, callable $done): void {
-    $queue = array_values($jobs);
+  // Downloads the jobs that $more hands out (null: none for now), up to
+  // --parallel at a time, each into "<path>.tmp" and renamed to its path once
+  // complete and holding media tags, so that a file at the final path is
+  // always whole. $done(FetchJob) runs as each one lands and may let $more
+  // hand out more; returning false stops the rest. Ends when nothing is left
+  // to fetch. A job that fails --retries times throws.
+  public function FetchAll(callable $more, callable $done): void {
+    $queue = [];  // jobs waiting for another try
     $active = [];
     try {
-      while ($queue || $active) {
+      while (true) {
         $now = microtime(true);
         foreach ($queue as $i => $job) {
           if (count($active) >= $this->o_->parallel) break;
@@ -58,7 +71,11 @@ final class Http {
           unset($queue[$i]);
           $active[] = $this->Start($job);
         }
+        while (count($active) < $this->o_->parallel && ($job = $more()) !== null) {
+          $active[] = $this->Start($job);
+        }
         if (!$active) {
+          if (!$queue) return;
           usleep((int)(1e6 * max(0.01, min(array_map(fn($j) => $j->ready_at, $queue)) - $now)));
           continue;
         }
@@ -93,12 +110,10 @@ final class Http {
     $fp = @fopen($job->path . '.tmp', 'wb');
     if ($fp === false) throw new HdsError("Cannot write the fragment file {$job->path}", kExitFailure);
     $h = $this->NewHandle($job->url, true);
-    curl_setopt($h, CURLOPT_FILE, $fp);
-    if ($this->o_->maxspeed !== null) {
-      // The limit is for all connections together.
-      $share = max(1, intdiv($this->o_->maxspeed * 1024, $this->o_->parallel));
-      curl_setopt($h, CURLOPT_MAX_RECV_SPEED_LARGE, $share);
-    }
+    curl_setopt($h, CURLOPT_WRITEFUNCTION, function ($h, string $data) use ($fp): int {
+      $this->pacer_?->Take(strlen($data));
+      return (int)fwrite($fp, $data);
+    });
     curl_multi_add_handle($this->multi_, $h);
     $this->log_->Debug("GET {$job->url} (try {$job->tries})");
     return [$h, $fp, $job];
@@ -112,13 +127,15 @@ final class Http {
     curl_multi_remove_handle($this->multi_, $h);
     $closed = fclose($fp);
     $tmp = $job->path . '.tmp';
+    $damaged = false;
     if ($result === CURLE_OK && $status >= 200 && $status < 300) {
       if (!$closed) throw new HdsError("Cannot write the fragment file {$job->path}", kExitFailure);
-      if (FindMediaBox($tmp) !== null) {
+      $reason = FragmentFault($tmp);
+      if ($reason === null) {
         if (!rename($tmp, $job->path)) throw new HdsError("Cannot write {$job->path}", kExitFailure);
         return true;
       }
-      $reason = 'no media data in the answer';
+      $damaged = true;
     } elseif ($result === CURLE_WRITE_ERROR) {
       throw new HdsError("Cannot write the fragment file {$job->path}", kExitFailure);
     } else {
@@ -127,7 +144,8 @@ final class Http {
     @unlink($tmp);
     $this->log_->Debug("{$job->name} failed: $reason");
     if ($job->tries >= $this->o_->retries) {
-      throw new HdsError("Fragment {$job->name} is unavailable after {$job->tries} tries ($reason): {$job->url}",
+      $state = $damaged ? 'damaged' : 'unavailable';
+      throw new HdsError("Fragment {$job->name} is $state after {$job->tries} tries ($reason): {$job->url}",
                          kExitFailure);
     }
     $job->ready_at = microtime(true) + self::BackoffMicros($job->tries) / 1e6;
@@ -161,5 +179,23 @@ final class Http {
   // 0.25 s, 0.5 s, 1 s, ... up to 8 s between tries.
   private static function BackoffMicros(int $tries): int {
     return (int)(250000 * min(32, 2 ** ($tries - 1)));
+  }
+}
+
+// Holds the whole download to --maxspeed, over all connections together: each
+// chunk is counted as it arrives, and while the total runs ahead of the limit
+// the one thread sleeps, which holds every transfer at once. A per-connection
+// cap cannot do this, as it overshoots on answers of a few hundred KB.
+final class Pacer {
+  // Time after an idle spell that may be caught up at once.
+  private const kCreditSeconds = 0.2;
+  private float $due_ = 0.0;
+
+  public function __construct(private int $bytes_per_second_) {}
+
+  public function Take(int $bytes): void {
+    $now = microtime(true);
+    $this->due_ = max($this->due_, $now - self::kCreditSeconds) + $bytes / $this->bytes_per_second_;
+    if ($this->due_ > $now) usleep((int)(1e6 * ($this->due_ - $now)));
   }
 }
