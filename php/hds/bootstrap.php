@@ -58,6 +58,7 @@ final class ByteReader {
 }
 
 const kLiveFragmentsPerSegment = 0xFFFFFFFF;
+const kMaxFragmentNumber = 0xFFFFFFFF;
 
 final class Bootstrap {
   public bool $live = false;
@@ -154,7 +155,9 @@ final class Bootstrap {
   public function LastFragment(): int {
     $last = $this->LastBySegments() ?? $this->LastByTime();
     $end = $this->EndMarker();
-    return $end === null ? $last : min($last, $end - 1);
+    // Fragment numbers are 32-bit fields: a count beyond them can only be a
+    // claim, and the download stops at the first fragment that is missing.
+    return min($end === null ? $last : min($last, $end - 1), kMaxFragmentNumber);
   }
 
   private function LastBySegments(): ?int {
