@@ -169,6 +169,11 @@ final class Http {
       CURLOPT_SSL_VERIFYHOST => $this->o_->insecure ? 0 : 2,
     ]);
     if (!$fragment) curl_setopt($h, CURLOPT_ENCODING, '');
+    if ($this->pacer_ !== null) {
+      // Chunks of at most 1/8 s at the limit keep the pace smooth, and keep
+      // every connection above the low-speed abort at very low limits.
+      curl_setopt($h, CURLOPT_BUFFERSIZE, max(1024, min(16384, intdiv($this->o_->maxspeed * 1024, 8))));
+    }
     if ($this->o_->referrer !== null) curl_setopt($h, CURLOPT_REFERER, $this->o_->referrer);
     if ($this->o_->proxy !== null && (!$fragment || $this->o_->fproxy)) {
       curl_setopt($h, CURLOPT_PROXY, $this->o_->proxy);
