@@ -179,7 +179,7 @@ final class Downloader {
 
   private function JoinExisting(string $base): void {
     $files = [];
-    foreach (glob(str_replace(['[', '*', '?'], ['[[]', '[*]', '[?]'], $base) . '*') ?: [] as $path) {
+    foreach (glob(GlobQuote($base) . '*') ?: [] as $path) {
       if (preg_match('/^(?:Seg(\d+)-Frag)?(\d+)$/', substr($path, strlen($base)), $m)) {
         $files[(int)$m[2]] = $path;
       }
@@ -219,7 +219,7 @@ final class Downloader {
   private function DownloadedFragments(): array {
     $base = $this->fragment_base_;
     if ($base === '') return [];
-    $files = glob(str_replace(['[', '*', '?'], ['[[]', '[*]', '[?]'], $base) . 'Seg*-Frag*') ?: [];
+    $files = glob(GlobQuote($base) . 'Seg*-Frag*') ?: [];
     return array_filter($files, fn($f) => preg_match('/^Seg\d+-Frag\d+$/', substr($f, strlen($base))) === 1);
   }
 
@@ -228,4 +228,9 @@ final class Downloader {
       throw new HdsError("Cannot create the folder $dir", kExitFailure);
     }
   }
+}
+
+// A file name as a glob pattern that matches only itself.
+function GlobQuote(string $name): string {
+  return str_replace(['[', '*', '?'], ['[[]', '[*]', '[?]'], $name);
 }

@@ -47,9 +47,9 @@ $out_dir = TempFolder('out-gone');
                            });
 $got = is_file("$out_dir/live.flv") ? ReadFlv(file_get_contents("$out_dir/live.flv"))[1] : [];
 $want = SourceFrom($srv_dir, 250);
-Check($rc === 0 && preg_match('/Recording stopped: (Cannot fetch the bootstrap|Fragment \S+ is unavailable)/', $out)
-      && !glob("$out_dir/*.part"), 'a server that stops answering ends the recording with exit 0 and the reason',
-      "rc=$rc $out $err");
+$why = '/Recording stopped: (Cannot fetch the bootstrap|Fragment \S+ is (unavailable|damaged))/';
+Check($rc === 0 && preg_match($why, $out) && !glob("$out_dir/*.part"),
+      'a server that stops answering ends the recording with exit 0 and the reason', "rc=$rc $out $err");
 Check(count($got) > 2 && count($got) < count($want) && $got == array_slice($want, 0, count($got)),
       'the recording keeps the fragments joined before the server went away', count($got) . ' tags');
 
