@@ -112,7 +112,7 @@ final class Http {
     $h = $this->NewHandle($job->url, true);
     curl_setopt($h, CURLOPT_WRITEFUNCTION, function ($h, string $data) use ($fp): int {
       $this->pacer_?->Take(strlen($data));
-      return (int)fwrite($fp, $data);
+      return (int)@fwrite($fp, $data);  // a short write fails the transfer with CURLE_WRITE_ERROR
     });
     curl_multi_add_handle($this->multi_, $h);
     $this->log_->Debug("GET {$job->url} (try {$job->tries})");
