@@ -58,10 +58,14 @@ final class Http {
   // complete and holding media tags, so that a file at the final path is
   // always whole. $done(FetchJob) runs as each one lands and may let $more
   // hand out more; returning false stops the rest. Ends when nothing is left
-  // to fetch. A job that fails --retries times throws.
+  // to fetch. Jobs are joined in the order of their keys, so the download is
+  // lost once the lowest outstanding job has failed --retries times: that
+  // one's failure is thrown, whatever failed after it.
   public function FetchAll(callable $more, callable $done): void {
     $queue = [];  // jobs waiting for another try
     $active = [];
+    $outstanding = [];  // key => true, for jobs handed out that have not landed
+    $lost = [];  // key => HdsError, for jobs out of tries
     try {
       while (true) {
         $now = microtime(true);
@@ -72,9 +76,11 @@ final class Http {
           $active[] = $this->Start($job);
         }
         while (count($active) < $this->o_->parallel && ($job = $more()) !== null) {
+          $outstanding[$job->key] = true;
           $active[] = $this->Start($job);
         }
         if (!$active) {
+          if (!$queue && $lost) throw $lost[min(array_keys($lost))];
           if (!$queue) return;
           usleep((int)(1e6 * max(0.01, min(array_map(fn($j) => $j->ready_at, $queue)) - $now)));
           continue;
@@ -88,11 +94,18 @@ final class Http {
           $id = array_search($info['handle'], array_column($active, 0), true);
           $entry = $active[$id];
           array_splice($active, $id, 1);
-          if ($this->Finish($entry, $info['result'])) {
-            if ($done($entry[2]) === false) return;
+          $job = $entry[2];
+          $outcome = $this->Finish($entry, $info['result']);
+          if ($outcome === true) {
+            unset($outstanding[$job->key]);
+            if ($done($job) === false) return;
+          } elseif ($outcome === false) {
+            $queue[] = $job;
           } else {
-            $queue[] = $entry[2];
+            $lost[$job->key] = $outcome;
           }
+          $first = $outstanding ? min(array_keys($outstanding)) : null;
+          if ($first !== null && isset($lost[$first])) throw $lost[$first];
         }
         if (!$finished && $running > 0) curl_multi_select($this->multi_, 0.25);
       }
@@ -119,8 +132,9 @@ final class Http {
     return [$h, $fp, $job];
   }
 
-  // Returns true when the job's file is complete; otherwise schedules a retry or throws.
-  private function Finish(array $entry, int $result): bool {
+  // Returns true when the job's file is complete, false when a retry is
+  // scheduled, or the error once the job is out of tries.
+  private function Finish(array $entry, int $result): bool|HdsError {
     [$h, $fp, $job] = $entry;
     $status = curl_getinfo($h, CURLINFO_RESPONSE_CODE);
     $error = curl_error($h);
@@ -145,8 +159,8 @@ final class Http {
     $this->log_->Debug("{$job->name} failed: $reason");
     if ($job->tries >= $this->o_->retries) {
       $state = $damaged ? 'damaged' : 'unavailable';
-      throw new HdsError("Fragment {$job->name} is $state after {$job->tries} tries ($reason): {$job->url}",
-                         kExitFailure);
+      return new HdsError("Fragment {$job->name} is $state after {$job->tries} tries ($reason): {$job->url}",
+                          kExitFailure);
     }
     $job->ready_at = microtime(true) + self::BackoffMicros($job->tries) / 1e6;
     return false;

@@ -6,7 +6,7 @@ declare(strict_types=1);
 require __DIR__ . '/hds_test_lib.php';
 
 // Three real fragments behind a bootstrap that claims 2^31: the download
-// fails at the first missing one, in a few MB, under a 1 GB address-space cap.
+// fails at the first missing one (4), in a few MB, under a 1 GB address-space cap.
 $claims = [
   '2^31 fragments in one segment' => ['fragments', '1:3'],
   '2^31 segments of one fragment' => ['segments', '1:1,2:1,3:1'],
@@ -21,7 +21,7 @@ foreach ($claims as $label => [$claim, $runs]) {
                               kFixtures . '/peak_memory.php', $peak_file, PHP_BINARY, Script(),
                               '--manifest', $server->Url('manifest.f4m'), '--retries', '2'], $dir, 60);
   $peak_mb = (int)@file_get_contents($peak_file) / 1024;
-  Check($rc === 1 && preg_match('/^Error: Fragment Seg\d+-Frag\d+ is unavailable after 2 tries \(HTTP 404\)/m', $err)
+  Check($rc === 1 && preg_match('/^Error: Fragment Seg\d+-Frag4 is unavailable after 2 tries \(HTTP 404\)/m', $err)
         && $peak_mb > 0 && $peak_mb < 100,
         "$label: fails at a missing fragment in little memory", sprintf('rc=%d peak %.1f MB %s', $rc, $peak_mb, $err));
   $server->Stop();
