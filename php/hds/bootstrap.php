@@ -180,8 +180,8 @@ final class Bootstrap {
 
   // The fragment number that the segment runs count from. They count the whole
   // presentation from fragment 1, while the fragment runs of a sliding window
-  // list only its last fragments; some servers count only the listed window in
-  // the segment runs too, which shows as fewer fragments than the first listed number.
+  // list only its last fragments. Segment runs that count fewer fragments than
+  // the first listed number can only count the listed ones, from there.
   private function SegmentOrigin(): int {
     $listed = $this->FirstFragment();
     $total = $this->SegmentFragments();

@@ -90,7 +90,7 @@ $started = microtime(true);
 [$rc, , $err] = RunHds(['--manifest', $server->Url('manifest.f4m'), '--outfile', 'p', '--maxspeed', '400'], $dir);
 $seconds = microtime(true) - $started;
 Check($rc === 0 && file_get_contents("$dir/p.flv") === file_get_contents("$srv_dir/source.flv")
-      && $seconds >= 0.8 * $kb / 400, '--maxspeed holds the download to the limit',
+      && $seconds >= 0.8 * $kb / 400, '--maxspeed keeps the download at or below its limit',
       sprintf('rc=%d %s %.0f KB in %.2f s', $rc, $err, $kb, $seconds));
 $server->Stop();
 
