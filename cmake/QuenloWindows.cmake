@@ -1,0 +1,62 @@
+# The Windows build (a 32-bit MinGW cross build, see mingw-w64-i686.cmake):
+# the same platform/util/runner code, the native Win32 windows, and the build
+# folder laid out as the install. Included by the top CMakeLists.txt.
+
+# Windows' own DLLs only: the C and C++ runtimes and the thread library go
+# into the programs.
+add_link_options(-static -static-libgcc -static-libstdc++)
+add_compile_options(-Wall -Wextra)
+
+add_subdirectory(platform)
+add_subdirectory(util)
+add_subdirectory(runner)
+# tolvex is a GUI program that shows no window, and ships as tolvex.dll.
+set_target_properties(tolvex PROPERTIES WIN32_EXECUTABLE TRUE SUFFIX "")
+if(EXISTS ${CMAKE_SOURCE_DIR}/app/win32/CMakeLists.txt)
+  add_subdirectory(app/win32)
+endif()
+
+# The php folder: the downloader script and its modules. PHP itself is not
+# shipped (no PHP for Windows in our package sources); a note says what to
+# put there.
+set(QUENLO_PHP_DIR ${QUENLO_SHIP_DIR}/php)
+file(GLOB QUENLO_PHP_SCRIPTS RELATIVE ${CMAKE_SOURCE_DIR}/php CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/php/adobehds.php ${CMAKE_SOURCE_DIR}/php/hds/*.php)
+foreach(script IN LISTS QUENLO_PHP_SCRIPTS)
+  configure_file(${CMAKE_SOURCE_DIR}/php/${script} ${QUENLO_PHP_DIR}/${script} COPYONLY)
+endforeach()
+
+# Texts that ship go out in the system's code page, as the programs' own
+# texts: Notepad of a Chinese Windows reads a file without a byte-order mark
+# as code page 936.
+find_program(QUENLO_ICONV iconv REQUIRED)
+set(QUENLO_SHIPPED_TEXTS
+    ${CMAKE_SOURCE_DIR}/app/使用说明.txt ${QUENLO_SHIP_DIR}/使用说明.txt
+    ${CMAKE_SOURCE_DIR}/cmake/windows/php-readme.txt ${QUENLO_PHP_DIR}/PHP-README.txt)
+set(QUENLO_SHIPPED_TEXT_FILES)
+while(QUENLO_SHIPPED_TEXTS)
+  list(POP_FRONT QUENLO_SHIPPED_TEXTS source target)
+  add_custom_command(
+    OUTPUT ${target}
+    COMMAND ${QUENLO_ICONV} -f UTF-8 -t GB18030 -o ${target} ${source}
+    DEPENDS ${source}
+    VERBATIM)
+  list(APPEND QUENLO_SHIPPED_TEXT_FILES ${target})
+endwhile()
+add_custom_target(shipped_texts ALL DEPENDS ${QUENLO_SHIPPED_TEXT_FILES})
+
+option(BUILD_TESTING "Build the tests (GoogleTest from its sources)" ON)
+if(BUILD_TESTING)
+  set(QUENLO_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source folder")
+  if(NOT EXISTS ${QUENLO_GTEST_SOURCE}/CMakeLists.txt)
+    message(FATAL_ERROR "GoogleTest's sources are missing: install libgtest-dev.")
+  endif()
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  # GoogleTest defines GTest::gtest and GTest::gtest_main itself.
+  add_subdirectory(${QUENLO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  include(cmake/QuenloTesting.cmake)
+  enable_testing()
+  add_subdirectory(tests/windows)
+endif()

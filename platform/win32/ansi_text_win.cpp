@@ -1,0 +1,82 @@
+#include "platform/ansi_text.h"
+#include "platform/win32/windows_api.h"
+
+namespace platform {
+namespace {
+
+// The length of the UTF-8 sequence that starts at `at`, or 0 when the bytes
+// there are no valid sequence.
+size_t Utf8SequenceLength(std::string_view text, size_t at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  size_t length = byte < 0x80                    ? 1
+                  : byte >= 0xF0 && byte <= 0xF4 ? 4
+                  : byte >= 0xE0                 ? 3
+                  : byte >= 0xC2 && byte < 0xE0  ? 2
+                                                 : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (size_t i = 1; i < length; ++i)
+    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+// Converts text that is known to decode in `from`; empty text when it does not.
+std::wstring ToWide(UINT from, std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int wide = MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (wide <= 0) return {};
+  std::wstring out(static_cast<size_t>(wide), L'\0');
+  MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text.data(), size, out.data(), wide);
+  return out;
+}
+
+std::string FromWide(UINT to, const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int bytes = WideCharToMultiByte(to, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return {};
+  std::string out(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(to, 0, wide.data(), size, out.data(), bytes, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace
+
+std::string Utf8ToAnsi(std::string_view utf8) {
+  // Valid runs go through the system's conversion; a byte that starts no
+  // valid sequence is kept as it is.
+  std::string out;
+  size_t run = 0;
+  for (size_t i = 0; i <= utf8.size();) {
+    const size_t length = i < utf8.size() ? Utf8SequenceLength(utf8, i) : 0;
+    if (length > 0) {
+      i += length;
+      continue;
+    }
+    out += FromWide(CP_ACP, ToWide(CP_UTF8, utf8.substr(run, i - run)));
+    if (i < utf8.size()) out.push_back(utf8[i]);
+    run = ++i;
+  }
+  return out;
+}
+
+std::string AnsiToUtf8(std::string_view ansi) {
+  const std::wstring whole = ToWide(CP_ACP, ansi);
+  if (!whole.empty() || ansi.empty()) return FromWide(CP_UTF8, whole);
+  // Some character does not decode: go one character at a time and keep the
+  // bytes of those that fail.
+  std::string out;
+  for (size_t i = 0; i < ansi.size();) {
+    const size_t length =
+        IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(ansi[i])) && i + 1 < ansi.size() ? 2 : 1;
+    const std::wstring wide = ToWide(CP_ACP, ansi.substr(i, length));
+    if (wide.empty())
+      out.append(ansi.substr(i, length));
+    else
+      out += FromWide(CP_UTF8, wide);
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+#include <cerrno>
+#include <vector>
+
+#include "platform/directory_search.h"
+#include "platform/file_system.h"
+#include "platform/search_pattern.h"
+#include "platform/win32/windows_api.h"
+
+namespace platform {
+namespace {
+
+// The callers look at errno; the system's error is mapped to its nearest kin.
+bool Failed() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      errno = ENOENT;
+      break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      errno = EEXIST;
+      break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      errno = EACCES;
+      break;
+    case ERROR_DIR_NOT_EMPTY:
+      errno = ENOTEMPTY;
+      break;
+    default:
+      errno = EIO;
+      break;
+  }
+  return false;
+}
+
+bool Check(BOOL ok) { return ok ? true : Failed(); }
+
+}  // namespace
+
+bool CopyFile(const std::string& source, const std::string& target, ExistingTarget existing) {
+  // The system refuses a target that is the source itself: it cannot open
+  // the same file for reading and for writing without sharing.
+  return Check(CopyFileA(source.c_str(), target.c_str(), existing == ExistingTarget::kFail));
+}
+
+bool MoveFile(const std::string& source, const std::string& target) {
+  // Without MOVEFILE_REPLACE_EXISTING an existing target is refused; a file
+  // moves to another volume by copy and delete.
+  return Check(MoveFileA(source.c_str(), target.c_str()));
+}
+
+bool CreateDirectory(const std::string& path) {
+  return Check(CreateDirectoryA(path.c_str(), nullptr));
+}
+
+bool RemoveDirectory(const std::string& path) { return Check(RemoveDirectoryA(path.c_str())); }
+
+bool DeleteFile(const std::string& path) {
+  if (DeleteFileA(path.c_str())) return true;
+  // The system refuses to delete a read-only file: drop that bit and retry.
+  const DWORD error = GetLastError();
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (error != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & FILE_ATTRIBUTE_READONLY) == 0 || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    SetLastError(error);
+    return Failed();
+  }
+  if (!SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) return Failed();
+  if (DeleteFileA(path.c_str())) return true;
+  const DWORD second_error = GetLastError();
+  SetFileAttributesA(path.c_str(), attributes);
+  SetLastError(second_error);
+  return Failed();
+}
+
+bool PathIsDirectory(const std::string& path) { return PathIsDirectoryA(path.c_str()) != FALSE; }
+
+void DeleteFilesForced(const std::string& file_pattern) {
+  const std::string folder = file_pattern.substr(0, FolderPartLength(file_pattern));
+  // The names are gathered first, so the listing never sees its own removals.
+  std::vector<std::string> names;
+  DirectoryEntry entry;
+  const auto search = DirectorySearch::Start(file_pattern, &entry);
+  for (bool found = search != nullptr; found; found = search->Next(&entry))
+    if ((entry.attributes & kAttributeDirectory) == 0) names.push_back(entry.name);
+  for (const std::string& name : names) (void)DeleteFile(folder + name);
+}
+
+std::unique_ptr<ExclusiveFile> ExclusiveFile::OpenForWriting(const std::string& path) {
+  // Share mode 0: no other open of the file may exist now or while this one
+  // lasts. OPEN_ALWAYS instead of CREATE_ALWAYS, so that the file is emptied
+  // only once it is held.
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    Failed();
+    return nullptr;
+  }
+  // A kernel handle fits in 32 bits on every Windows, so the int member holds it.
+  std::unique_ptr<ExclusiveFile> file(new ExclusiveFile(HandleToLong(handle)));
+  if (!SetEndOfFile(handle)) {
+    Failed();
+    return nullptr;
+  }
+  return file;
+}
+
+ExclusiveFile::~ExclusiveFile() { (void)Close(); }
+
+bool ExclusiveFile::Write(std::string_view bytes) {
+  HANDLE handle = LongToHandle(fd_);
+  while (!bytes.empty()) {
+    DWORD put = 0;
+    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr))
+      return Failed();
+    bytes.remove_prefix(put);
+  }
+  return true;
+}
+
+bool ExclusiveFile::Close() {
+  if (fd_ == -1) return true;
+  HANDLE handle = LongToHandle(fd_);
+  fd_ = -1;
+  return Check(CloseHandle(handle));
+}
+
+}  // namespace platform

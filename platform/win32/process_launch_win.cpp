@@ -1,0 +1,134 @@
+#include <map>
+#include <mutex>
+
+#include "platform/ansi_text.h"
+#include "platform/process_launch.h"
+#include "platform/win32/windows_api.h"
+
+namespace platform {
+namespace {
+
+// A ChildProcess carries only the identifier; the process handle that keeps
+// the identifier from being reused lives here until the child is waited for
+// or released.
+class ChildHandles {
+ public:
+  void Add(int pid, HANDLE handle) {
+    std::lock_guard lock(mutex_);
+    handles_[pid] = handle;
+  }
+  HANDLE Take(int pid) {
+    std::lock_guard lock(mutex_);
+    const auto found = handles_.find(pid);
+    if (found == handles_.end()) return nullptr;
+    HANDLE handle = found->second;
+    handles_.erase(found);
+    return handle;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<int, HANDLE> handles_;
+};
+
+ChildHandles& Children() {
+  static ChildHandles children;
+  return children;
+}
+
+// Quotes one argument so that the Windows split gives it back unchanged.
+std::string QuoteArgument(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
+  std::string out = "\"";
+  size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    out.push_back(c);
+  }
+  out.append(backslashes * 2, '\\');
+  out.push_back('"');
+  return out;
+}
+
+ChildProcess Start(const char* application, std::string command_line, const SpawnOptions& options) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = static_cast<WORD>(options.show);
+  PROCESS_INFORMATION info = {};
+  if (!CreateProcessA(application, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      options.working_folder.empty() ? nullptr : options.working_folder.c_str(),
+                      &startup, &info))
+    return {};
+  CloseHandle(info.hThread);
+  const int pid = static_cast<int>(info.dwProcessId);
+  Children().Add(pid, info.hProcess);
+  return ChildProcess(pid);
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+  if (this != &other) {
+    Release();
+    pid_ = other.pid_;
+    other.pid_ = -1;
+  }
+  return *this;
+}
+
+ChildProcess::~ChildProcess() { Release(); }
+
+int ChildProcess::Wait() {
+  if (pid_ <= 0) return -1;
+  UniqueHandle process(Children().Take(pid_));
+  pid_ = -1;
+  if (!process.valid()) return -1;
+  WaitForSingleObject(process.get(), INFINITE);
+  DWORD code = 0;
+  if (!GetExitCodeProcess(process.get(), &code)) return -1;
+  return static_cast<int>(code);
+}
+
+void ChildProcess::Release() {
+  if (pid_ <= 0) return;
+  // Windows leaves no zombie behind: closing the handle is all there is.
+  UniqueHandle process(Children().Take(pid_));
+  pid_ = -1;
+}
+
+ChildProcess SpawnProgram(const std::string& path, const std::vector<std::string>& argv,
+                          const SpawnOptions& options) {
+  if (path.empty() || argv.empty()) return {};
+  std::string command_line;
+  for (const std::string& arg : argv) {
+    if (!command_line.empty()) command_line.push_back(' ');
+    command_line += QuoteArgument(Utf8ToAnsi(arg));
+  }
+  return Start(path.c_str(), std::move(command_line), options);
+}
+
+ChildProcess CreateProcessFromCommandLine(std::string_view command_line,
+                                          const SpawnOptions& options) {
+  // The system takes the line apart and finds the program itself (the
+  // program's folder, the current folder, the system folders, then PATH); a
+  // batch file runs in the command interpreter.
+  if (command_line.find_first_not_of(" \t") == std::string_view::npos) return {};
+  return Start(nullptr, std::string(command_line), options);
+}
+
+ChildProcess StartFoundProgram(std::string_view name, const std::string& found,
+                               std::string_view arguments, const SpawnOptions& options) {
+  std::string command_line = QuoteArgument(std::string(name));
+  if (!arguments.empty()) command_line += " " + std::string(arguments);
+  return Start(found.c_str(), std::move(command_line), options);
+}
+
+}  // namespace platform

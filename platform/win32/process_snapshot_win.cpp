@@ -1,0 +1,62 @@
+#include "platform/process_snapshot.h"
+#include "platform/win32/windows_api.h"
+
+namespace platform {
+namespace {
+
+// The process's creation time, which tells it apart from a later process
+// that got the same identifier; 0 when it cannot be read.
+std::uint64_t CreationTime(HANDLE process) {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+  return (std::uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime;
+}
+
+std::uint64_t CreationTime(std::uint32_t pid) {
+  UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  return process.valid() ? CreationTime(process.get()) : 0;
+}
+
+}  // namespace
+
+struct ProcessSnapshot::Walk {
+  UniqueHandle snapshot;
+  bool started = false;
+};
+
+ProcessSnapshot::ProcessSnapshot() : walk_(std::make_unique<Walk>()) {
+  walk_->snapshot.Reset(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+}
+
+ProcessSnapshot::~ProcessSnapshot() = default;
+
+bool ProcessSnapshot::IsValid() const { return walk_->snapshot.valid(); }
+
+bool ProcessSnapshot::Next(ProcessEntry& entry) {
+  if (!IsValid()) return false;
+  PROCESSENTRY32 process = {};
+  process.dwSize = sizeof process;
+  const BOOL found = walk_->started ? Process32Next(walk_->snapshot.get(), &process)
+                                    : Process32First(walk_->snapshot.get(), &process);
+  walk_->started = true;
+  if (!found) return false;
+  entry.pid = process.th32ProcessID;
+  entry.exe_name = process.szExeFile;
+  entry.start_time = CreationTime(entry.pid);
+  return true;
+}
+
+bool KillProcess(const ProcessEntry& entry) {
+  if (entry.pid == 0) return false;
+  UniqueHandle process(
+      OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.pid));
+  // Some processes grant terminate access but no query: they are ended
+  // without the identity check.
+  if (!process.valid()) process.Reset(OpenProcess(PROCESS_TERMINATE, FALSE, entry.pid));
+  if (!process.valid()) return false;
+  const std::uint64_t created = CreationTime(process.get());
+  if (entry.start_time != 0 && created != 0 && created != entry.start_time) return false;
+  return TerminateProcess(process.get(), 0) != FALSE;
+}
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+// Processes on the Windows API: the snapshot and termination by name, the
+// command-line start with its program search, batch files in the command
+// interpreter, and the runner tolvex.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "tests/windows/win_temp_folder.h"
+#undef CopyFile
+#undef DeleteFile
+
+#include "platform/file_system.h"
+#include "platform/process_launch.h"
+#include "util/launch.h"
+#include "util/process_by_name.h"
+#include "util/program_location.h"
+
+namespace {
+
+using testing_support::Exists;
+using testing_support::ReadText;
+using testing_support::WinTempFolder;
+using testing_support::WriteText;
+
+// Polls until the condition holds; the limit only keeps a broken test from hanging.
+bool WaitUntil(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// The folder that holds the test programs (the stand-in and tolvex's build).
+std::string TestsFolder() {
+  InitProgramLocation();
+  return GetRunDirectory();
+}
+
+std::string StandIn() { return TestsFolder() + "\\" QUENLO_STAND_IN; }
+
+class Processes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(
+        platform::CopyFile(StandIn(), folder_.Path("php.exe"), platform::ExistingTarget::kFail));
+  }
+  void TearDown() override {
+    while (TerminateProcessByName("php.exe")) {
+    }
+  }
+  WinTempFolder folder_;
+};
+
+TEST_F(Processes, FindsAndEndsOnlyTheFirstOfAName) {
+  const std::string php = "\"" + folder_.Path("php.exe") + "\" sleep";
+  ASSERT_TRUE(RunCommandLine(php));
+  ASSERT_TRUE(RunCommandLine(php));
+  ASSERT_TRUE(WaitUntil([] { return FindProcessIdByName("php.exe") != 0; }));
+  EXPECT_TRUE(IsProcessRunning("PHP.EXE"));
+  EXPECT_FALSE(IsProcessRunning("PHP.EXE", /*caseSensitive=*/true));
+  EXPECT_FALSE(IsProcessRunning(folder_.Path("php.exe")));  // a name never holds a folder
+
+  EXPECT_TRUE(TerminateProcessByName("Php.exe"));
+  EXPECT_TRUE(IsProcessRunning("php.exe"));  // the second one runs on
+  EXPECT_TRUE(TerminateProcessByName("php.exe"));
+  EXPECT_TRUE(WaitUntil([] { return !IsProcessRunning("php.exe"); }));
+  EXPECT_FALSE(TerminateProcessByName("php.exe"));
+}
+
+TEST_F(Processes, RunsACommandLineAndWaitsWhenAsked) {
+  platform::ChildProcess child =
+      platform::CreateProcessFromCommandLine("\"" + folder_.Path("php.exe") + "\" exit 7", {});
+  ASSERT_TRUE(child.IsValid());
+  EXPECT_EQ(child.Wait(), 7);
+
+  EXPECT_FALSE(RunCommandLine(""));
+  EXPECT_FALSE(RunCommandLine(folder_.Path("missing.exe")));
+  // Waiting: the video is there when the call returns.
+  testing_support::ScopedCurrentFolder here(folder_.Path());
+  EXPECT_TRUE(RunCommandLine("php.exe video 12", /*wait=*/true, 1));
+  EXPECT_EQ(ReadText(folder_.Path("video.flv")).size(), 12u);
+}
+
+TEST_F(Processes, TheRunnerStartsItsBatchHiddenInTheCommandInterpreter) {
+  // The download's own road: tolvex.exe in the work folder runs hds.bat
+  // beside it, which starts php.exe there.
+  ASSERT_TRUE(platform::CopyFile(TestsFolder() + "\\..\\php\\" QUENLO_RUNNER,
+                                 folder_.Path("tolvex.exe"), platform::ExistingTarget::kFail));
+  WriteText(folder_.Path("hds.bat"), "php.exe video 6000\r\n");
+  EXPECT_TRUE(RunCommandLine("\"" + folder_.Path("tolvex.exe") + "\"", false, 1));
+  EXPECT_TRUE(WaitUntil([&] { return ReadText(folder_.Path("video.flv")).size() == 6000; }));
+  EXPECT_TRUE(WaitUntil([] { return !IsProcessRunning("php.exe"); }));
+}
+
+}  // namespace
