@@ -43,8 +43,8 @@ std::unique_ptr<MainWindow> OpenMainWindow(JobPaths& paths) {
 
 int RunQuenlo(int argc, char** argv) {
   InitProgramLocation();
-  // On Windows the component system would be initialised for this thread
-  // here; the folder operations that needed it have no such step on Linux.
+  // Ends last, after the job's paths and the window are gone.
+  const ComponentSystemScope component_system;
 
   // Only the program's name reaches Qt: Quenlo reads no command line.
   static char fallback_name[] = "quenlo";

@@ -63,4 +63,10 @@ struct SpawnOptions {
 ChildProcess CreateProcessFromCommandLine(std::string_view command_line,
                                           const SpawnOptions& options = {});
 
+// Waits until the started program has set itself up and waits for the user's
+// input, for at most `timeout_ms` milliseconds; returns at once for an
+// invalid child or a program that takes no such input. Its outcome is not
+// reported: a caller that needs the program's end waits for that instead.
+void WaitForInputIdle(const ChildProcess& child, int timeout_ms);
+
 }  // namespace platform
