@@ -63,7 +63,8 @@ class PageSniffer : public QObject {
   void AddressFound(const QString& address);
   // Documents finished and documents known so far.
   void Progress(int done, int total);
-  // Once per search (unless abandoned by Start).
+  // Once per page search, and for a text search only when it is stopped
+  // (never for a search abandoned by Start or SearchText).
   void Finished(const SniffOutcome& outcome);
   // Once per text search that ran to its end.
   void TextSearched(const ManifestScan& scan);
