@@ -2,10 +2,14 @@
 
 #include <string>
 
+class JobPaths;
+
+// The download watch: PollTimer's ticks and the Stop command.
+
 // A tick of the poll timer: once no php.exe is left, collects the first .flv
 // of the work folder to download\video.flv, or reports the failure, and
 // empties the work folder.
-void PollTick();
+void PollTick(const JobPaths& paths);
 
 // The Stop command: stops polling and ends the first php.exe.
 void StopCommand();

@@ -1,8 +1,8 @@
-#include "app/completion.h"
+#include "app/download_watch.h"
 
 #include <cstdint>
 
-#include "app/temp_dir.h"
+#include "app/job_paths.h"
 #include "app/ui_operations.h"
 #include "util/ansi.h"
 #include "util/file_ops.h"
@@ -26,9 +26,8 @@ bool CollectVideo(const std::string& video, std::int64_t size, const std::string
   return GetListedFileSize(target) == size;
 }
 
-// Deletes every file of the work folder but `keep`.
-void DeleteWorkFilesExcept(const std::string& keep) {
-  const std::string work = WorkFolder();
+// Deletes every file of the work folder `work` but `keep`.
+void DeleteWorkFilesExcept(const std::string& work, const std::string& keep) {
   FileSearch search;
   for (std::string name = FindFile(search, work + "\\*.*"); !name.empty();
        name = FindFile(search, "")) {
@@ -38,11 +37,11 @@ void DeleteWorkFilesExcept(const std::string& keep) {
 
 }  // namespace
 
-void PollTick() {
+void PollTick(const JobPaths& paths) {
   if (IsProcessRunning("php.exe")) return;
   SetPollPeriod(0);
 
-  const std::string work = WorkFolder();
+  const std::string work = paths.WorkFolder();
   FileSearch search;
   const std::string name = FindFile(search, work + "\\*.flv");
   const std::string video = work + "\\" + name;
@@ -58,7 +57,7 @@ void PollTick() {
   if (!CollectVideo(video, size, target)) {
     // The only copy of the video stays where the user can still find it.
     ReportFailure();
-    DeleteWorkFilesExcept(name);
+    DeleteWorkFilesExcept(work, name);
     return;
   }
   SetStatusText(util::Ansi("下载完成！"));
