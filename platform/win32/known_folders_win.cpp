@@ -34,10 +34,18 @@ std::string SystemFolder(UINT(WINAPI* call)(LPSTR, UINT)) {
   return std::string(buffer, length);
 }
 
+// The system's temporary folder is already the user's own (see docs/behaviour.md).
+std::string TempFolder() {
+  char buffer[MAX_PATH + 1];
+  const DWORD length = GetTempPathA(sizeof buffer, buffer);
+  if (length == 0 || length > MAX_PATH) return {};
+  return WithoutTrailingSeparator(std::string(buffer, length));
+}
+
 }  // namespace
 
 std::string GetKnownFolder(KnownFolder folder) {
-  if (folder == KnownFolder::kTemp) return GetTempFolder();
+  if (folder == KnownFolder::kTemp) return TempFolder();
   std::string path;
   if (folder == KnownFolder::kSystemRoot) {
     path = SystemFolder(GetWindowsDirectoryA);
@@ -54,24 +62,6 @@ std::string GetKnownFolder(KnownFolder folder) {
       (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
     return {};
   return WithoutTrailingSeparator(path);
-}
-
-std::string GetTempFolder() {
-  // The system's temporary folder is already the user's own.
-  char buffer[MAX_PATH + 1];
-  const DWORD length = GetTempPathA(sizeof buffer, buffer);
-  if (length == 0 || length > MAX_PATH) return {};
-  return WithoutTrailingSeparator(std::string(buffer, length));
-}
-
-bool MakePrivateFolder(const std::string& path) {
-  // A folder made by the user inherits the rights of its parent; inside the
-  // user's profile those are the user's alone.
-  if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-    return false;
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include <map>
 #include <mutex>
 
-#include "platform/ansi_text.h"
 #include "platform/process_launch.h"
 #include "platform/win32/windows_api.h"
 
@@ -16,6 +15,12 @@ class ChildHandles {
   void Add(int pid, HANDLE handle) {
     std::lock_guard lock(mutex_);
     handles_[pid] = handle;
+  }
+  // The handle stays owned here; valid while the child's ChildProcess lives.
+  HANDLE Find(int pid) {
+    std::lock_guard lock(mutex_);
+    const auto found = handles_.find(pid);
+    return found == handles_.end() ? nullptr : found->second;
   }
   HANDLE Take(int pid) {
     std::lock_guard lock(mutex_);
@@ -34,25 +39,6 @@ class ChildHandles {
 ChildHandles& Children() {
   static ChildHandles children;
   return children;
-}
-
-// Quotes one argument so that the Windows split gives it back unchanged.
-std::string QuoteArgument(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
-  std::string out = "\"";
-  size_t backslashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    backslashes = 0;
-    out.push_back(c);
-  }
-  out.append(backslashes * 2, '\\');
-  out.push_back('"');
-  return out;
 }
 
 ChildProcess Start(const char* application, std::string command_line, const SpawnOptions& options) {
@@ -104,17 +90,6 @@ void ChildProcess::Release() {
   pid_ = -1;
 }
 
-ChildProcess SpawnProgram(const std::string& path, const std::vector<std::string>& argv,
-                          const SpawnOptions& options) {
-  if (path.empty() || argv.empty()) return {};
-  std::string command_line;
-  for (const std::string& arg : argv) {
-    if (!command_line.empty()) command_line.push_back(' ');
-    command_line += QuoteArgument(Utf8ToAnsi(arg));
-  }
-  return Start(path.c_str(), std::move(command_line), options);
-}
-
 ChildProcess CreateProcessFromCommandLine(std::string_view command_line,
                                           const SpawnOptions& options) {
   // The system takes the line apart and finds the program itself (the
@@ -124,11 +99,11 @@ ChildProcess CreateProcessFromCommandLine(std::string_view command_line,
   return Start(nullptr, std::string(command_line), options);
 }
 
-ChildProcess StartFoundProgram(std::string_view name, const std::string& found,
-                               std::string_view arguments, const SpawnOptions& options) {
-  std::string command_line = QuoteArgument(std::string(name));
-  if (!arguments.empty()) command_line += " " + std::string(arguments);
-  return Start(found.c_str(), std::move(command_line), options);
+void WaitForInputIdle(const ChildProcess& child, int timeout_ms) {
+  if (!child.IsValid()) return;
+  HANDLE process = Children().Find(child.pid());
+  // A console program has no input queue: the system call returns at once.
+  if (process != nullptr) ::WaitForInputIdle(process, static_cast<DWORD>(timeout_ms));
 }
 
 }  // namespace platform

@@ -17,9 +17,6 @@ std::string GetProgramFilePath() {
   }
 }
 
-// Windows paths are the native form.
-std::string GetNativeProgramFilePath() { return GetProgramFilePath(); }
-
 bool SetCurrentFolder(const std::string& folder) {
   if (folder.empty()) return false;
   return SetCurrentDirectoryA(folder.c_str()) != FALSE;
