@@ -4,6 +4,8 @@
 #include <QPushButton>
 
 #include "app/maker_contact.h"
+#include "app/other_windows_disabled.h"
+#include "app/side_commands.h"
 #include "app/window_helpers.h"
 
 namespace {
@@ -42,4 +44,11 @@ AboutWindow::AboutWindow()
           [this] { QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection); });
 
   CentreOnScreen(this);
+}
+
+// The About command shows this window, so it is built with the windows.
+void AboutCommand() {
+  AboutWindow about;
+  OtherWindowsDisabled disabled(&about);
+  about.exec();
 }

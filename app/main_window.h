@@ -1,28 +1,13 @@
 #pragma once
 
 #include <QMainWindow>
-#include <functional>
 
 #include "app/command_window.h"
+#include "app/main_window_actions.h"
 
 class QLabel;
 class QLineEdit;
 class QTimer;
-
-// What the main window runs for each of its buttons, menu items, ticks and
-// events. The window knows no command: the composition root fills this table.
-// An empty action does nothing.
-struct MainWindowActions {
-  std::function<void()> start_normal;    // StartNormalButton
-  std::function<void()> start_advanced;  // StartAdvancedButton
-  std::function<void()> stop;            // StopButton
-  std::function<void()> contact;         // ContactButton
-  std::function<void()> instructions;    // InstructionsMenuItem
-  std::function<void()> sniff_tool;      // SniffToolMenuItem
-  std::function<void()> about;           // AboutMenuItem
-  std::function<void()> poll_tick;       // each tick of PollTimer
-  std::function<void()> closing;         // the will-be-destroyed event
-};
 
 // Quenlo's main window: the two edit boxes, the four buttons, HelpMenu,
 // PollTimer and StatusBar, each bound to its action. Its client area below

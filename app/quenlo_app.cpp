@@ -2,37 +2,17 @@
 
 #include <QApplication>
 
-#include "app/download_start.h"
-#include "app/download_watch.h"
 #include "app/job_paths.h"
-#include "app/side_commands.h"
+#include "app/main_window_actions.h"
 #include "app/ui_operations.h"
 #include "app/window_events.h"
 #include "app/window_helpers.h"
 #include "util/file_ops.h"
 #include "util/program_location.h"
 
-namespace {
-
-MainWindowActions ActionsOn(const JobPaths& paths) {
-  MainWindowActions actions;
-  actions.start_normal = [&paths] { StartNormalCommand(paths); };
-  actions.start_advanced = StartAdvancedCommand;
-  actions.stop = StopCommand;
-  actions.contact = ContactCommand;
-  actions.instructions = InstructionsCommand;
-  actions.sniff_tool = SniffToolCommand;
-  actions.about = AboutCommand;
-  actions.poll_tick = [&paths] { PollTick(paths); };
-  actions.closing = MainWindowDestroying;
-  return actions;
-}
-
-}  // namespace
-
 std::unique_ptr<MainWindow> OpenMainWindow(JobPaths& paths) {
   SetMessagePump(PumpMessages);
-  auto window = std::make_unique<MainWindow>(ActionsOn(paths));
+  auto window = std::make_unique<MainWindow>(CommandActions(paths));
   InstallCommandWindow(window.get());
   CentreOnScreen(window.get());
   MainWindowCreated(paths);

@@ -1,8 +1,6 @@
 #include "app/side_commands.h"
 
-#include "app/about_window.h"
 #include "app/maker_contact.h"
-#include "app/other_windows_disabled.h"
 #include "app/ui_operations.h"
 #include "util/ansi.h"
 #include "util/launch.h"
@@ -14,12 +12,6 @@ constexpr int kOperationOpen = 4;
 void InstructionsCommand() { ShellExecuteOperation(kOperationOpen, util::Ansi(kInstructionsFile)); }
 
 void SniffToolCommand() { ShellExecuteOperation(kOperationOpen, util::Ansi(kSniffToolFile)); }
-
-void AboutCommand() {
-  AboutWindow about;
-  OtherWindowsDisabled disabled(&about);
-  about.exec();
-}
 
 void ContactCommand() { OpenWebAddress(util::Ansi(kMakerContactPage)); }
 
