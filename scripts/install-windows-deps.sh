@@ -11,7 +11,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 packages=(
   cmake g++-mingw-w64-i686-posix libgtest-dev
-  wine wine32:i386 xvfb xauth x11-utils xdotool imagemagick locales
+  wine wine32:i386 xvfb xauth locales
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -1,9 +1,10 @@
 // Started by the Windows tests in place of real programs, under any name.
 //   stand_in sleep          sleeps for a minute (a process to find and end)
+//   stand_in hold           sleeps for two hours (keeps Wine's services up)
 //   stand_in exit <code>    ends with the code
 //   stand_in video <bytes>  writes a video of that size into the current folder
-// Without arguments it writes the video of its build-time size (the
-// end-to-end test builds it as php.exe).
+// Anything else (no arguments, or the downloader's own) writes the video of
+// its build-time size: the end-to-end tests ship it as php.exe.
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -31,7 +32,11 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::minutes(1));
     return 0;
   }
+  if (command == "hold") {
+    std::this_thread::sleep_for(std::chrono::hours(2));
+    return 0;
+  }
   if (command == "exit" && argc > 2) return std::atoi(argv[2]);
   if (command == "video" && argc > 2) return WriteVideo(std::atol(argv[2]));
-  return 2;
+  return WriteVideo(QUENLO_VIDEO_BYTES);
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/command_window.h"
+#include "app/main_window_actions.h"
+#include "app/win32/win32_window.h"
+
+// Quenlo's main window as a native window: 591 x 287 outside, centred, a
+// caption with system menu and close box on a fixed border, HelpMenu, the
+// labels, edit boxes and buttons at their places, StatusBar docked at the
+// bottom and PollTimer on an invisible child window of its own (timer 1000).
+// Each control is bound to its action. Closing (close box, Alt+F4, Esc) runs
+// the will-be-destroyed action while the window still exists.
+class MainWindow : public CommandWindow {
+ public:
+  // Creates the window hidden, centred on the screen.
+  explicit MainWindow(MainWindowActions actions);
+  ~MainWindow() override;
+
+  HWND handle() const { return window_; }
+  void Show();
+
+  // CommandWindow
+  void ShowStatusText(const std::string& text) override;
+  std::string StatusText() const override;
+  void SetPollPeriod(int milliseconds) override;
+  std::string EditText(EditBox box) const override;
+  bool IsOpen() const override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK TimerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  void BuildMenu();
+  void BuildControls();
+  void Run(const std::function<void()>& action) const;
+
+  const MainWindowActions actions_;
+  HWND window_ = nullptr;
+  HWND manifest_edit_ = nullptr;
+  HWND fragment_edit_ = nullptr;
+  HWND status_bar_ = nullptr;
+  HWND timer_window_ = nullptr;
+  HBRUSH edit_brush_ = nullptr;
+  std::string status_text_;
+  int poll_period_ = 0;
+  bool closed_ = false;
+};

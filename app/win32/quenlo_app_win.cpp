@@ -1,0 +1,32 @@
+// Quenlo's composition root on Windows: the native main window, bound to the
+// commands of app/, and the message loop.
+#include "app/job_paths.h"
+#include "app/main_window_actions.h"
+#include "app/ui_operations.h"
+#include "app/win32/main_window_win.h"
+#include "app/win32/window_loop.h"
+#include "app/window_events.h"
+#include "util/file_ops.h"
+#include "util/program_location.h"
+
+int main() {
+  InitProgramLocation();
+  // Ends last, after the job's paths and the window are gone.
+  const ComponentSystemScope component_system;
+  SetMessagePump(PumpMessages);
+  int exit_code = 0;
+  {
+    JobPaths paths;
+    MainWindow window(CommandActions(paths));
+    InstallCommandWindow(&window);
+    RegisterKeyWindow(window.handle());
+    // The created event runs before the window is first shown.
+    MainWindowCreated(paths);
+    window.Show();
+    exit_code = RunMessageLoop();
+    UnregisterKeyWindow(window.handle());
+    InstallCommandWindow(nullptr);
+  }
+  SetMessagePump(nullptr);
+  return exit_code;
+}

@@ -1,0 +1,79 @@
+// The shared user-interface operations on the native windows: MessageBoxA,
+// the status bar's SB_SETTEXTA, SetTimer and a PeekMessageA pump.
+#include "app/ui_operations.h"
+#include "app/win32/win32_window.h"
+#include "app/win32/window_loop.h"
+#include "util/ansi.h"
+#include "util/file_ops.h"
+
+namespace {
+
+constexpr UINT kTaskModal = MB_TASKMODAL;
+constexpr int kSystemModal = MB_SYSTEMMODAL;
+
+MessageHook& Hook() {
+  static MessageHook hook;
+  return hook;
+}
+
+// Fetches and dispatches what the queue holds, keyboard rules included, and
+// returns once it is empty or WM_QUIT is next (that stays for the main loop).
+// `filter` narrows what is fetched (PM_QS_* flags), 0 for everything.
+void Pump(UINT filter) {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | filter) && msg.message != WM_QUIT) {
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | filter)) break;
+    DispatchWindowMessage(&msg);
+  }
+}
+
+}  // namespace
+
+void ShowMessage(const std::string& text, int flags, const std::string& title) {
+  if (MessageHook hook = Hook()) {
+    // A test answers the box itself: nothing is shown.
+    hook(text, flags, title);
+    return;
+  }
+  UINT style = static_cast<UINT>(flags);
+  if ((flags & kSystemModal) == 0) style |= kTaskModal;
+  MessageBoxA(nullptr, text.c_str(), title.c_str(), style);
+}
+
+void ShowMessage(const std::string& text, int flags) {
+  ShowMessage(text, flags, util::Ansi("信息："));
+}
+
+void SetStatusText(const std::string& text) {
+  if (CommandWindow* window = InstalledCommandWindow()) window->ShowStatusText(text);
+}
+
+void SetPollPeriod(int milliseconds) {
+  if (CommandWindow* window = InstalledCommandWindow()) window->SetPollPeriod(milliseconds);
+}
+
+std::string GetEditText(EditBox box) {
+  CommandWindow* window = InstalledCommandWindow();
+  return window ? window->EditText(box) : std::string();
+}
+
+void PumpMessages() { Pump(0); }
+
+UserInputBlocker::UserInputBlocker() {
+  // Posted and sent messages, timers and repaints; keys and the mouse wait.
+  SetMessagePump([] { Pump(PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE); });
+}
+
+UserInputBlocker::~UserInputBlocker() { SetMessagePump(PumpMessages); }
+
+bool IsMainWindowOpen() {
+  CommandWindow* window = InstalledCommandWindow();
+  return window && window->IsOpen();
+}
+
+std::string GetStatusText() {
+  CommandWindow* window = InstalledCommandWindow();
+  return window ? window->StatusText() : std::string();
+}
+
+void SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }
