@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/qt_translation.h"
 #include "app/temp_dir.h"
 #include "app/window_events.h"
 #include "app/window_helpers.h"
@@ -28,6 +29,7 @@ int RunQuenlo(int argc, char** argv) {
   char* qt_argv[] = {argc > 0 && argv[0] ? argv[0] : fallback_name, nullptr};
   int qt_argc = 1;
   QApplication application(qt_argc, qt_argv);
+  LoadQtChineseTexts();
   int exit_code = 0;
   {
     std::unique_ptr<MainWindow> window = OpenMainWindow();
