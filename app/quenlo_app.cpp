@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/qt_translation.h"
+#include "app/sniff_tool_placement.h"
 #include "app/temp_dir.h"
 #include "app/window_events.h"
 #include "app/window_helpers.h"
@@ -13,7 +14,10 @@ std::unique_ptr<MainWindow> OpenMainWindow() {
   SetMessagePump(PumpMessages);
   auto window = std::make_unique<MainWindow>();
   CentreOnScreen(window.get());
-  MainWindowCreated();
+  {
+    SniffToolBeside beside(window.get());
+    MainWindowCreated();
+  }
   window->show();
   window->activateWindow();
   return window;

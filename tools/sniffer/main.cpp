@@ -4,6 +4,7 @@
 #include <QTranslator>
 
 #include "sniffer_window.h"
+#include "window_placement.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -16,6 +17,14 @@ int main(int argc, char* argv[]) {
   // Honour the desktop's proxy settings, as the user's browser does.
   QNetworkProxyFactory::setUseSystemConfiguration(true);
   SnifferWindow window;
-  window.show();
+  if (const std::optional<QRect> main = MainWindowFromEnvironment()) {
+    // Started with Quenlo: beside its window, which keeps the focus.
+    ShowBeside(&window, *main);
+  } else {
+    // Asked for from the menu: the user wants it now, in front.
+    window.show();
+    window.raise();
+    window.activateWindow();
+  }
   return app.exec();
 }
