@@ -4,17 +4,59 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
+
+namespace {
+
+QMargins FrameMargins(const QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  return handle ? handle->frameMargins() : QMargins();
+}
+
+void MoveToCentre(QWidget* window) {
+  // The screen's full size, not its work area, with integer division: the
+  // window sits where the classic formula puts it.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QSize outer = window->size().grownBy(FrameMargins(window));
+  window->move(screen.x() + (screen.width() - outer.width()) / 2,
+               screen.y() + (screen.height() - outer.height()) / 2);
+}
+
+// A window manager tells the frame only once it has framed the shown window;
+// until then the window is centred by its inside. When the frame arrives the
+// window is centred once more, by its frame, and then left to the user.
+class CentreWhenFramed : public QObject {
+ public:
+  explicit CentreWhenFramed(QWidget* window)
+      : QObject(window), window_(window), used_(FrameMargins(window)) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
+        FrameMargins(window_) != used_) {
+      window_->removeEventFilter(this);
+      deleteLater();
+      MoveToCentre(window_);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  QMargins used_;
+};
+
+}  // namespace
 
 void CentreOnScreen(QWidget* window) {
   // With its native window made, the platform can tell the frame it will draw
   // around the window, where it knows it before the window is shown.
   window->winId();
-  // The screen's full size, not its work area, with integer division: the
-  // window sits where the classic formula puts it.
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  const QSize outer = window->frameGeometry().size();
-  window->move(screen.x() + (screen.width() - outer.width()) / 2,
-               screen.y() + (screen.height() - outer.height()) / 2);
+  MoveToCentre(window);
+  new CentreWhenFramed(window);
 }
 
 void UseButtonFace(QWidget* window) {
