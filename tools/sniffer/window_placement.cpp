@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -29,11 +30,18 @@ QMargins FrameMargins(const QWidget* window) {
 }
 
 // Places the window beside `main` now, with the frame it has now, and once
-// more when the window manager has given it a different frame.
+// more when the window manager has given it a different frame. The frame is
+// looked for at the window's events and, as not every window manager sends
+// one then, a few times a second for a while.
 class BesidePlacer : public QObject {
  public:
   BesidePlacer(QWidget* window, const QRect& main) : QObject(window), window_(window), main_(main) {
     window->installEventFilter(this);
+    poll_.setInterval(kPollMs);
+    connect(&poll_, &QTimer::timeout, this, [this] {
+      if (++polls_ > kPolls) poll_.stop();
+      CheckFrame();
+    });
   }
 
   void Place() {
@@ -47,25 +55,40 @@ class BesidePlacer : public QObject {
     const QSize smallest = window_->minimumSizeHint().grownBy(margins);
     const QRect frame = PlaceBeside(main_frame, outer, smallest, screen->availableGeometry(), kGap);
     window_->resize(frame.size().shrunkBy(margins));
-    window_->move(frame.topLeft());  // a top-level widget's position is its frame's
+    // Once shown, the window system's own call for the frame's corner: a
+    // widget's move places the inside under some window managers.
+    if (window_->isVisible())
+      window_->windowHandle()->setFramePosition(frame.topLeft());
+    else
+      window_->move(frame.topLeft());
   }
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
-        FrameMargins(window_) != used_) {
-      // The frame has come: the last placement, so the user's own moves stand.
-      window_->removeEventFilter(this);
-      Place();
-    }
+    if (event->type() == QEvent::Show) poll_.start();
+    if (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+        event->type() == QEvent::Resize)
+      CheckFrame();
     return false;
   }
 
  private:
+  static constexpr int kPollMs = 50;
+  static constexpr int kPolls = 60;
+
+  void CheckFrame() {
+    if (!window_->isVisible() || FrameMargins(window_) == used_) return;
+    // The frame has come: the last placement, so the user's own moves stand.
+    window_->removeEventFilter(this);
+    poll_.stop();
+    Place();
+  }
+
   QWidget* window_;
   QRect main_;
   QMargins used_;
+  QTimer poll_;
+  int polls_ = 0;
 };
 
 }  // namespace
