@@ -4,9 +4,9 @@
 
 #include "app/job_paths.h"
 #include "app/ui_operations.h"
+#include "app/video_shown.h"
 #include "util/ansi.h"
 #include "util/file_ops.h"
-#include "util/launch.h"
 #include "util/process_by_name.h"
 #include "util/program_location.h"
 
@@ -60,7 +60,7 @@ void PollTick(const JobPaths& paths) {
     DeleteWorkFilesExcept(work, name);
     return;
   }
-  SetStatusText(util::Ansi("下载完成！"));
+  SetStatusText(SavedVideoLine(target));
   ShowMessage(util::Ansi("下载成功!"), kIconInformation, "ok");
   ShowInExplorer(target);
   DeleteFilesByPattern(work);
@@ -80,5 +80,7 @@ void ShowInExplorer(const std::string& path) {
     single.push_back(path[i]);
     if (path[i] == '\\' && i + 1 < path.size() && path[i + 1] == '\\') ++i;
   }
-  (void)RunCommandLine("explorer /n,/select,\"" + single + "\"", /*wait=*/false);
+  // Started as `explorer /n,/select,"<path>"` would be, but watched: when
+  // nothing could show the video, the status line says so and names it.
+  StartExplorer("/n,/select," + single, [single] { SetStatusText(VideoNotShownLine(single)); });
 }

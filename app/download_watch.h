@@ -14,5 +14,6 @@ void PollTick(const JobPaths& paths);
 // The Stop command: stops polling and ends the first php.exe.
 void StopCommand();
 
-// Opens the file manager on the file's folder with the file selected.
+// Opens the file manager on the file's folder with the file selected; when
+// nothing can show it, the status bar says so in one line.
 void ShowInExplorer(const std::string& path);
