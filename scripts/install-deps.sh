@@ -8,6 +8,7 @@ packages=(
   libgtest-dev
   php-cli php-curl php-xml
   xdg-utils dbus procps
+  clang-format git
 )
 
 missing=()
