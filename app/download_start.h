@@ -5,7 +5,9 @@
 class JobPaths;
 
 // The Start (normal) command: checks the manifest address, prepares the work
-// folder, writes hds.bat, starts the runner hidden and arms the poll timer.
+// folder while the user's input waits, writes hds.bat, starts the runner
+// hidden and arms the poll timer. An address with a '"' or a control
+// character but tab is refused (see docs/behaviour.md).
 void StartNormalCommand(const JobPaths& paths);
 
 // Stops polling, ends the first php.exe, makes the folders, empties the work

@@ -8,7 +8,9 @@ class JobPaths;
 
 // A tick of the poll timer: once no php.exe is left, collects the first .flv
 // of the work folder to download\video.flv, or reports the failure, and
-// empties the work folder.
+// empties the work folder. Sizes are 64-bit; a copy that does not arrive
+// whole is a failure, and the video then stays in the work folder (see
+// docs/behaviour.md).
 void PollTick(const JobPaths& paths);
 
 // The Stop command: stops polling and ends the first php.exe.

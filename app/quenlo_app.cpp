@@ -16,6 +16,8 @@
 
 namespace {
 
+// The main window's table: each command, bound to the job's paths where it
+// needs them. The window runs these and knows no command itself.
 MainWindowActions ActionsOn(const JobPaths& paths) {
   MainWindowActions actions;
   actions.start_normal = [&paths] { StartNormalCommand(paths); };

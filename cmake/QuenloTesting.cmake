@@ -15,6 +15,9 @@ function(_quenlo_add_test kind)
   else()
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
   endif()
+  # Tests are no layer: they may look into a library, an OS folder's own
+  # headers included, and use the shared helpers of tests/.
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${T_NAME} PRIVATE
     QUENLO_BUILD_DIR="${CMAKE_BINARY_DIR}"
     QUENLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -11,6 +11,7 @@ packages=(
   fontconfig fonts-wqy-microhei   # a Chinese font: without one every text is boxes
   qt6-translations-l10n           # Qt's own texts in Chinese (确定 on the boxes)
   desktop-file-utils              # checks the desktop entry that the install lays out
+  clang-format git                # CI's format check
 )
 
 missing=()

@@ -116,7 +116,7 @@ std::string GetKnownFolder(KnownFolder folder) {
 
 // A folder of the user's that no one else may write to: nobody can plant a
 // file or a link in it.
-bool IsClosedToOthers(const std::string& path) {
+static bool IsClosedToOthers(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
          (st.st_mode & 0022) == 0;
