@@ -41,6 +41,7 @@ final class Downloader {
     $this->fragment_base_ = md5(WithoutQuery($this->o_->manifest)) . '_' . $this->media_->name . '_';
     $bootstrap = $this->LoadBootstrap(false);
     $live = $this->manifest_->live || $bootstrap->live;
+    DownloadStatus::Current()->Stream($live);
     // On-demand streams get the manifest's onMetaData; for a live one it would be wrong.
     $this->writer_ = $this->NewWriter($this->fragment_base_ . 'Seg1-Frag', $live ? null : $this->media_->metadata);
     if ($live) {
@@ -111,7 +112,8 @@ final class Downloader {
         return;
       }
       if (!$bootstrap->live || $bootstrap->EndMarker() !== null) return;
-      usleep((int)(1e6 * min(4.0, max(0.25, $bootstrap->FragmentSeconds()))));
+      DownloadStatus::Current()->Sleep(min(4.0, max(0.25, $bootstrap->FragmentSeconds())));
+      if (DownloadStatus::Current()->StopRequested()) return;
       $bootstrap = $this->LoadBootstrap(true);
       $edge = $bootstrap->LastFragment();
     }
@@ -138,7 +140,10 @@ final class Downloader {
     $join = function () use (&$next, &$ready, $last): bool {
       while ($next <= $last && isset($ready[$next])) {
         $this->log_->Progress(++$this->done_, $this->total_);
-        if (!$this->writer_->AppendFragment($ready[$next], basename($ready[$next]))) return false;
+        $more = $this->writer_->AppendFragment($ready[$next], basename($ready[$next]));
+        $this->ReportJoined();
+        // A requested stop ends a live recording like --duration does.
+        if (!$more || DownloadStatus::Current()->StopRequested()) return false;
         if ($this->o_->play) @unlink($ready[$next]);
         unset($ready[$next]);
         $next++;
@@ -168,7 +173,9 @@ final class Downloader {
     foreach ($files as $path) {
       $this->fragment_files_[] = $path;
       $this->log_->Progress(++$this->done_, $this->total_);
-      if (!$this->writer_->AppendFragment($path, basename($path))) break;
+      $more = $this->writer_->AppendFragment($path, basename($path));
+      $this->ReportJoined();
+      if (!$more) break;
     }
     $this->Complete();
   }
@@ -184,8 +191,14 @@ final class Downloader {
     return new FlvWriter($name, $metadata, $this->o_->fixwindow, $split, $end, $this->log_);
   }
 
+  private function ReportJoined(): void {
+    DownloadStatus::Current()->Joined($this->done_, $this->total_, $this->writer_->BytesWritten(),
+                                      $this->writer_->MediaMs());
+  }
+
   private function Complete(): void {
     $names = $this->writer_->Finish();
+    DownloadStatus::Current()->Saved($names);
     if ($this->o_->delete) {
       foreach ($this->fragment_files_ as $path) @unlink($path);
     }
