@@ -1,11 +1,18 @@
 #include "app/completion.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
+#include <thread>
 
+#include "app/download_channel.h"
+#include "app/download_progress.h"
+#include "app/download_report.h"
 #include "app/temp_dir.h"
 #include "app/ui_operations.h"
 #include "util/ansi.h"
 #include "util/file_ops.h"
+#include "util/file_read.h"
 #include "util/launch.h"
 #include "util/process_by_name.h"
 #include "util/program_location.h"
@@ -13,10 +20,31 @@
 namespace {
 
 constexpr std::int64_t kSuccessThreshold = 5000;
+// How long Stop waits for a live recording to finish its video.
+constexpr auto kRecordingGrace = std::chrono::milliseconds(2000);
+constexpr auto kRecordingPoll = std::chrono::milliseconds(20);
 
-void ReportFailure() {
+// The first .flv of the work folder: its name, and its size (-1: none).
+struct FoundVideo {
+  std::string name;
+  std::int64_t size = -1;
+};
+
+FoundVideo FindVideo() {
+  const std::string work = WorkFolder();
+  FileSearch search;
+  FoundVideo video;
+  video.name = FindFile(search, work + "\\*.flv");
+  // The full 64-bit size: a video of 2 GiB or more is a video, not a failure.
+  if (!video.name.empty()) video.size = GetListedFileSize(work + "\\" + video.name);
+  return video;
+}
+
+std::string TargetPath() { return GetRunDirectory() + "\\download\\video.flv"; }
+
+void ReportFailure(const std::string& reason) {
   SetStatusText(util::Ansi("下载失败！若后台进程未停止请点击终止"));
-  ShowMessage(util::Ansi("下载失败!"), kIconInformation, "no");
+  ShowMessage(FailureBoxText(reason, KeepFailureLog()), kIconInformation, "no");
 }
 
 // Copies the video to its place and tells whether it arrived whole: the copy
@@ -36,42 +64,88 @@ void DeleteWorkFilesExcept(const std::string& keep) {
   }
 }
 
-}  // namespace
-
-void PollTick() {
-  if (IsProcessRunning("php.exe")) return;
-  SetPollPeriod(0);
-
+// Collects the video once the interpreter has gone, or reports the failure.
+void FinishDownload(const std::optional<DownloadStatus>& status) {
   const std::string work = WorkFolder();
-  FileSearch search;
-  const std::string name = FindFile(search, work + "\\*.flv");
-  const std::string video = work + "\\" + name;
-  // The full 64-bit size: a video of 2 GiB or more is a video, not a failure.
-  const std::int64_t size = name.empty() ? -1 : GetListedFileSize(video);
-  if (size < kSuccessThreshold) {
-    ReportFailure();
+  const FoundVideo video = FindVideo();
+  if (video.size < kSuccessThreshold) {
+    ReportFailure(FailureReason(status ? &*status : nullptr, video.size));
     DeleteFilesByPattern(work);
     return;
   }
 
-  const std::string target = GetRunDirectory() + "\\download\\video.flv";
-  if (!CollectVideo(video, size, target)) {
+  const std::string target = TargetPath();
+  if (!CollectVideo(work + "\\" + video.name, video.size, target)) {
     // The only copy of the video stays where the user can still find it.
-    ReportFailure();
-    DeleteWorkFilesExcept(name);
+    ReportFailure(CopyFailedReason());
+    DeleteWorkFilesExcept(video.name);
     return;
   }
-  SetStatusText(util::Ansi("下载完成！"));
+  SetStatusText(
+      CompletedStatusText(video.size, status ? status->elapsed_ms : -1, ShownPath(target)));
   ShowMessage(util::Ansi("下载成功!"), kIconInformation, "ok");
   ShowInExplorer(target);
   DeleteFilesByPattern(work);
 }
 
+bool IsRecordingLive(const std::optional<DownloadStatus>& status) {
+  return status && status->live && status->state == DownloadState::kRunning;
+}
+
+// Asks a live recording to finish and waits for its interpreter to end; true
+// when it ended in time. A plain wait: the window does not react meanwhile.
+bool FinishRecording() {
+  if (!RequestRecordingStop()) return false;
+  const auto deadline = std::chrono::steady_clock::now() + kRecordingGrace;
+  while (IsProcessRunning("php.exe")) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kRecordingPoll);
+  }
+  return true;
+}
+
+// Saves a finished recording like a finished download; its path in the form
+// the user knows, or empty when there is no whole video to save.
+std::string SaveRecording() {
+  const std::optional<DownloadStatus> status = ReadDownloadStatus();
+  if (!status ||
+      (status->state != DownloadState::kStopped && status->state != DownloadState::kFinished))
+    return {};
+  const FoundVideo video = FindVideo();
+  const std::string target = TargetPath();
+  if (video.size < kSuccessThreshold ||
+      !CollectVideo(WorkFolder() + "\\" + video.name, video.size, target))
+    return {};
+  DeleteFilesByPattern(WorkFolder());
+  return ShownPath(target);
+}
+
+}  // namespace
+
+void PollTick() {
+  if (IsProcessRunning("php.exe")) {
+    RefreshDownloadProgress();
+    return;
+  }
+  SetPollPeriod(0);
+  // The last figures (100 % for a whole download) stay up while the outcome's
+  // box is open, and go with it.
+  const std::optional<DownloadStatus> status = ReadDownloadStatus();
+  if (status) ShowDownloadProgress(*status);
+  FinishDownload(status);
+  EndDownloadProgress();
+}
+
 void StopCommand() {
   SetPollPeriod(0);
-  const bool ended = TerminateProcessByName("php.exe");
+  // A live recording is asked to finish first, so that what it recorded is
+  // kept; whatever still runs then is ended as before.
+  const bool finished = IsRecordingLive(ReadDownloadStatus()) && FinishRecording();
+  const bool ended = TerminateProcessByName("php.exe") || finished;
+  const std::string saved = finished ? SaveRecording() : std::string();
+  EndDownloadProgress();
   ShowMessage(util::Ansi(ended ? "下载已终止！" : "下载未开始或已完成！"), kIconInformation, "ok");
-  SetStatusText(util::Ansi("下载已终止！"));
+  SetStatusText(saved.empty() ? util::Ansi("下载已终止！") : RecordingSavedStatusText(saved));
 }
 
 void ShowInExplorer(const std::string& path) {

@@ -4,12 +4,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 
 #include "app/completion.h"
+#include "app/download_report.h"
 #include "app/download_start.h"
+#include "app/qt_text.h"
 #include "app/side_commands.h"
 #include "app/sunken_edit.h"
 #include "app/window_events.h"
@@ -20,6 +23,7 @@ namespace {
 constexpr int kClientWidth = 585;
 constexpr int kControlsHeight = 214;
 constexpr int kStatusBarHeight = 24;
+constexpr int kProgressBarWidth = 72;
 const QColor kFieldLabelColour(0, 136, 255);
 const QColor kMarkColour(255, 0, 0);
 
@@ -133,7 +137,41 @@ void MainWindow::BuildStatusBar() {
   status_field_->setTextFormat(Qt::PlainText);
   status_field_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   bar->addWidget(status_field_, 1);
+  // The status text gives way to the progress while a download runs; the
+  // whole text stays readable as the field's tooltip.
+  status_field_->setMinimumWidth(1);
+
+  progress_bar_ = new QProgressBar(bar);
+  progress_bar_->setObjectName("ProgressBar");
+  progress_bar_->setFixedWidth(kProgressBarWidth);
+  progress_bar_->setTextVisible(true);
+  progress_bar_->setAlignment(Qt::AlignCenter);
+  progress_figures_ = new QLabel(bar);
+  progress_figures_->setObjectName("ProgressFigures");
+  progress_figures_->setTextFormat(Qt::PlainText);
+  bar->addWidget(progress_bar_);
+  bar->addWidget(progress_figures_);
+  progress_bar_->hide();
+  progress_figures_->hide();
   setStatusBar(bar);
+}
+
+void MainWindow::ShowProgress(const ProgressView* view) {
+  if (view == nullptr) {
+    progress_bar_->hide();
+    progress_figures_->hide();
+    return;
+  }
+  if (view->percent < 0) {
+    progress_bar_->setRange(0, 0);  // a live stream: busy, with no end to measure
+  } else {
+    progress_bar_->setRange(0, 100);
+    progress_bar_->setValue(view->percent);
+  }
+  progress_bar_->setFormat(FromAnsi(view->bar_text));
+  progress_figures_->setText(FromAnsi(view->figures));
+  progress_bar_->show();
+  progress_figures_->show();
 }
 
 void MainWindow::SetPollPeriod(int milliseconds) {

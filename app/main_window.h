@@ -6,7 +6,9 @@
 
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QTimer;
+struct ProgressView;
 
 // Quenlo's main window: the two edit boxes, the four buttons, HelpMenu,
 // PollTimer and StatusBar, each bound to its handler. Its client area below
@@ -26,6 +28,8 @@ class MainWindow : public QMainWindow {
 
   QLineEdit* Edit(EditBox box) const;
   QLabel* StatusField() const { return status_field_; }
+  // The download's progress beside the status text; nullptr hides it.
+  void ShowProgress(const ProgressView* view);
   QTimer* PollTimer() const { return poll_timer_; }
   int PollPeriod() const { return poll_period_; }
   void SetPollPeriod(int milliseconds);
@@ -42,6 +46,8 @@ class MainWindow : public QMainWindow {
   QLineEdit* manifest_edit_ = nullptr;
   QLineEdit* fragment_edit_ = nullptr;
   QLabel* status_field_ = nullptr;
+  QProgressBar* progress_bar_ = nullptr;
+  QLabel* progress_figures_ = nullptr;
   QTimer* poll_timer_ = nullptr;
   int poll_period_ = 0;
   bool closed_ = false;

@@ -60,7 +60,15 @@ void ShowMessage(const std::string& text, int flags) {
 }
 
 void SetStatusText(const std::string& text) {
-  if (MainWindow* window = MainWindow::Current()) window->StatusField()->setText(FromAnsi(text));
+  if (MainWindow* window = MainWindow::Current()) {
+    window->StatusField()->setText(FromAnsi(text));
+    // A long text may be cut off beside the progress; its whole reads here.
+    window->StatusField()->setToolTip(FromAnsi(text));
+  }
+}
+
+void SetProgressDisplay(const ProgressView* view) {
+  if (MainWindow* window = MainWindow::Current()) window->ShowProgress(view);
 }
 
 void SetPollPeriod(int milliseconds) {

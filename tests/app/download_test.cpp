@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "app/completion.h"
+#include "app/qt_text.h"
 #include "app/temp_dir.h"
 #include "app/ui_operations.h"
 #include "app_test_support.h"
@@ -88,6 +89,9 @@ class Download {
   AppTestWorld& world_;
   QList<qint64> pids_;
 };
+
+// A failure box says "下载失败!" on its first line, and why below it.
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 QByteArray BatchLine(const QByteArray& address_bytes) {
   return "\"php\\php\" \"php\\adobehds.php\" --manifest \"" + address_bytes + "\" --delete";
@@ -164,7 +168,7 @@ void DownloadTest::addressReachesTheInterpreter() {
   // It leaves no video: the download is reported failed, and the work
   // folder is emptied but for the php folder.
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
-  QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
+  QCOMPARE(FirstLine(world.boxes[0].text), util::Ansi("下载失败!"));
   QCOMPARE(WorkFiles(), QStringList());
   QVERIFY(QFile::exists(WorkDir() + "/php/php.exe"));
 }
@@ -288,11 +292,13 @@ void DownloadTest::tickOutcomes() {
   QCOMPARE(box.flags, 64);
   if (collected < 0) {
     QCOMPARE(box.status, util::Ansi("下载失败！若后台进程未停止请点击终止"));
-    QCOMPARE(box.text, util::Ansi("下载失败!"));
+    QCOMPARE(FirstLine(box.text), util::Ansi("下载失败!"));
     QCOMPARE(box.title, std::string("no"));
     QVERIFY(download.ExplorerArguments().isEmpty());
   } else {
-    QCOMPARE(box.status, util::Ansi("下载完成！"));
+    // The fixed text, then how much and where the video is.
+    QVERIFY(box.status.starts_with(util::Ansi("下载完成！")));
+    QVERIFY(box.status.ends_with(util::Ansi("视频：") + ToAnsi(VideoPath())));
     QCOMPARE(box.text, util::Ansi("下载成功!"));
     QCOMPARE(box.title, std::string("ok"));
     QCOMPARE(QFileInfo(VideoPath()).size(), qint64(collected));
@@ -324,7 +330,7 @@ void DownloadTest::onlyTheFirstListedVideoCounts() {
   QVERIFY(names.contains(first));
   const qint64 first_size = sizes[names.indexOf(first)];
   if (first_size < 5000) {
-    QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
+    QCOMPARE(FirstLine(world.boxes[0].text), util::Ansi("下载失败!"));
     QVERIFY(!QFile::exists(VideoPath()));
   } else {
     QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
@@ -344,7 +350,8 @@ void DownloadTest::failedCopyKeepsTheVideo() {
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
 
   QCOMPARE(world.boxes[0].status, util::Ansi("下载失败！若后台进程未停止请点击终止"));
-  QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
+  QCOMPARE(world.boxes[0].text,
+           util::Ansi("下载失败!\n无法把视频复制到 download 文件夹"));  // the stand-in keeps no log
   QCOMPARE(world.boxes[0].title, std::string("no"));
   QCOMPARE(WorkFiles(), QStringList{"v.flv"});
   QCOMPARE(QFileInfo(WorkDir() + "/v.flv").size(), qint64(8000));
