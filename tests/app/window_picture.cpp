@@ -1,18 +1,32 @@
 // Draws Quenlo's main window offscreen into a PNG, with a plain caption above
-// it as a window manager would draw one: the README's picture.
-//   window_picture <out.png>
+// it as a window manager would draw one: the README's pictures.
+//   window_picture <out.png> [progress]
+// With "progress", the window shows a download under way.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 
+#include "app/download_report.h"
 #include "app/main_window.h"
+#include "util/ansi.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc != 2 && !(argc == 3 && QByteArray(argv[2]) == "progress")) return 2;
   QApplication application(argc, argv);
   MainWindow window;
   window.Edit(EditBox::kManifest)->setText("https://example.com/live/video/manifest.f4m");
+  if (argc == 3) {
+    SetStatusText(util::Ansi("正在下载...请等待 若欲放弃下载请点击终止"));
+    DownloadStatus status;
+    status.fragments_done = 126;
+    status.fragments_total = 300;
+    status.bytes = 126LL * 104857;
+    status.elapsed_ms = 15100;
+    status.speed = 880 * 1024;
+    const ProgressView view = DescribeProgress(status);
+    SetProgressDisplay(&view);
+  }
   window.show();
 
   const QPixmap client = window.grab();
