@@ -78,6 +78,7 @@ final class Http {
           }
         }
         if (!$finished && $running > 0) curl_multi_select($this->multi_, 0.25);
+        DownloadStatus::Current()->Tick();
       }
     } finally {
       foreach ($active as [$h, $fp, $job]) {

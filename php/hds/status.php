@@ -15,7 +15,8 @@
 //   fragments 126 300      fragments joined, and the total known so far
 //   bytes 13107200         bytes written to the video
 //   elapsed 42500          milliseconds since the downloader started
-//   speed 1250000          bytes a second over the last few seconds
+//   speed 1250000          bytes a second over the last few seconds (the file is
+//                          renewed at least once a second while the download waits)
 //   media 126000           milliseconds of media written
 //   saved NAME             once finished or stopped: a video file, one line each
 //   error KIND ARGS...     once failed, the cause (below)
@@ -38,6 +39,9 @@ const kLogFileName = 'hds_log.txt';
 const kStopFileName = 'hds_stop';
 // The watcher polls ten times a second; writing more often costs for nothing.
 const kStatusInterval = 0.25;
+// While nothing is joined the status is still renewed this often, so that the
+// speed shown falls when the download stalls.
+const kStatusRenewal = 1.0;
 // The speed is measured over this many seconds.
 const kSpeedWindow = 3.0;
 
@@ -94,6 +98,11 @@ final class DownloadStatus {
     if ($done === $total || $now - $this->written_at_ >= kStatusInterval) $this->Write();
   }
 
+  // Called while the download waits; renews the status now and then.
+  public function Tick(): void {
+    if (microtime(true) - $this->written_at_ >= kStatusRenewal) $this->Write();
+  }
+
   public function Saved(array $names): void {
     $this->saved_ = array_map('basename', $names);
   }
@@ -122,6 +131,7 @@ final class DownloadStatus {
     $until = microtime(true) + $seconds;
     while (!$this->StopRequested() && ($left = $until - microtime(true)) > 0) {
       usleep((int)(1e6 * min(0.1, $left)));
+      $this->Tick();
     }
   }
 
@@ -129,11 +139,14 @@ final class DownloadStatus {
     if ($this->log_ !== null) @fwrite($this->log_, '[' . date('H:i:s') . "] $line\n");
   }
 
+  // Bytes a second from the oldest sample of the window to now: it falls
+  // while nothing arrives.
   private function Speed(): int {
     if (count($this->samples_) < 2) return 0;
     [$t0, $b0] = $this->samples_[0];
-    [$t1, $b1] = end($this->samples_);
-    return $t1 - $t0 >= 0.2 ? (int)(($b1 - $b0) / ($t1 - $t0)) : 0;
+    $b1 = end($this->samples_)[1];
+    $span = microtime(true) - $t0;
+    return $span >= 0.2 ? (int)(($b1 - $b0) / $span) : 0;
   }
 
   private function Write(): void {
