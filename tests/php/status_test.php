@@ -33,7 +33,7 @@ function ReadStatus(string $dir): ?array {
 
 // An on-demand download watched as it runs: every read is whole, the count
 // only grows, and the end names the video with the figures of the file.
-$srv_dir = MakeStream('vod', ['--fragments', '12', '--latency', '120']);
+$srv_dir = MakeStream('vod', ['--fragments', '12', '--latency', '300']);
 $server = new FixtureServer($srv_dir);
 $out_dir = TempFolder('out-vod');
 $seen = [];
