@@ -1,6 +1,5 @@
 #include "app/download_channel.h"
 
-#include "app/temp_dir.h"
 #include "util/file_ops.h"
 #include "util/file_read.h"
 #include "util/program_location.h"
@@ -18,21 +17,22 @@ bool CopiedWhole(const std::string& source, const std::string& target) {
 
 }  // namespace
 
-std::optional<DownloadStatus> ReadDownloadStatus() {
-  const std::optional<std::string> text =
-      ReadSmallFile(WorkFolder() + "\\hds_status.txt", kStatusLimit);
+std::optional<DownloadStatus> ReadDownloadStatus(const std::string& work) {
+  const std::optional<std::string> text = ReadSmallFile(work + "\\hds_status.txt", kStatusLimit);
   if (!text) return std::nullopt;
   return ParseDownloadStatus(*text);
 }
 
-bool RequestRecordingStop() { return WriteFileExclusive(WorkFolder() + "\\hds_stop", "stop\n"); }
+bool RequestRecordingStop(const std::string& work) {
+  return WriteFileExclusive(work + "\\hds_stop", "stop\n");
+}
 
-std::string KeepFailureLog() {
-  const std::string log = WorkFolder() + "\\hds_log.txt";
+std::string KeepFailureLog(const std::string& work) {
+  const std::string log = work + "\\hds_log.txt";
   if (GetListedFileSize(log) < 0) return {};
   const std::string beside_videos = GetRunDirectory() + "\\download\\" + kLogName;
   if (CopiedWhole(log, beside_videos)) return ShownPath(beside_videos);
-  const std::string kept = WorkFolder() + "\\log";
+  const std::string kept = work + "\\log";
   MakeDirectoryTree(kept);
   if (CopiedWhole(log, kept + "\\" + kLogName)) return ShownPath(kept + "\\" + kLogName);
   return {};

@@ -4,6 +4,7 @@
 
 #include "app/download_channel.h"
 #include "app/download_report.h"
+#include "app/progress_view.h"
 #include "app/ui_operations.h"
 
 namespace {
@@ -22,8 +23,8 @@ void ShowDownloadProgress(const DownloadStatus& status) {
   SetProgressDisplay(&view);
 }
 
-void RefreshDownloadProgress() {
-  if (const std::optional<DownloadStatus> status = ReadDownloadStatus())
+void RefreshDownloadProgress(const std::string& work) {
+  if (const std::optional<DownloadStatus> status = ReadDownloadStatus(work))
     ShowDownloadProgress(*status);
 }
 

@@ -4,18 +4,14 @@
 #include <string>
 
 #include "app/download_status.h"
+#include "app/progress_view.h"
 
 // Every text by which the download job tells its user how it goes, beyond the
 // fixed texts of the start, the tick and Stop: the figures beside the status
 // text while it runs, the reason of a failure, and where a video went. All
 // are ANSI.
 
-// The progress display: the bar and the figures beside it.
-struct ProgressView {
-  int percent = 0;       // 0 to 100; -1 for a live stream, which has no end to measure
-  std::string bar_text;  // "42%", or a live stream's recorded time "1:23"
-  std::string figures;   // fragments, megabytes, speed, time left (or recorded time)
-};
+// The progress display's bar and figures for the status.
 ProgressView DescribeProgress(const DownloadStatus& status);
 
 // The size of the video that the tick found: -1 when there was none.

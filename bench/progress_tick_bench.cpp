@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "app/completion.h"
 #include "app/download_progress.h"
+#include "app/download_watch.h"
+#include "app/job_paths.h"
 #include "app/quenlo_app.h"
-#include "app/temp_dir.h"
 #include "util/ansi.h"
 #include "util/process_by_name.h"
 
@@ -80,8 +80,10 @@ int main(int argc, char** argv) {
   QTemporaryDir temp;
   qputenv("TMPDIR", temp.path().toLocal8Bit());
   QApplication application(argc, argv);
-  auto window = OpenMainWindow();
-  const QString work = Native(WorkFolder());
+  JobPaths paths;
+  auto window = OpenMainWindow(paths);
+  const std::string work_folder = paths.WorkFolder();
+  const QString work = Native(work_folder);
   QDir().mkpath(work);
 
   // A php.exe that runs for the whole measurement.
@@ -90,10 +92,11 @@ int main(int argc, char** argv) {
   php.start(temp.filePath("php.exe"), {"600"});
   if (!php.waitForStarted() || !IsProcessRunning("php.exe")) return 1;
 
-  Report("channel (read, parse, show)", Time(ticks, work, [] { RefreshDownloadProgress(); }));
+  Report("channel (read, parse, show)",
+         Time(ticks, work, [&] { RefreshDownloadProgress(work_folder); }));
   Report("process lookup (IsProcessRunning)",
          Time(ticks, work, [] { (void)IsProcessRunning("php.exe"); }));
-  Report("whole tick (PollTick)", Time(ticks, work, [] { PollTick(); }));
+  Report("whole tick (PollTick)", Time(ticks, work, [&] { PollTick(paths); }));
 
   php.kill();
   php.waitForFinished();

@@ -14,10 +14,10 @@
 int main(int argc, char** argv) {
   if (argc != 2 && !(argc == 3 && QByteArray(argv[2]) == "progress")) return 2;
   QApplication application(argc, argv);
-  MainWindow window;
+  MainWindow window{MainWindowActions{}};
   window.Edit(EditBox::kManifest)->setText("https://example.com/live/video/manifest.f4m");
   if (argc == 3) {
-    SetStatusText(util::Ansi("正在下载...请等待 若欲放弃下载请点击终止"));
+    window.ShowStatusText(util::Ansi("正在下载...请等待 若欲放弃下载请点击终止"));
     DownloadStatus status;
     status.fragments_done = 126;
     status.fragments_total = 300;
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     status.elapsed_ms = 15100;
     status.speed = 880 * 1024;
     const ProgressView view = DescribeProgress(status);
-    SetProgressDisplay(&view);
+    window.ShowProgress(&view);
   }
   window.show();
 

@@ -17,7 +17,6 @@
 
 #include "app/download_channel.h"
 #include "app/qt_text.h"
-#include "app/temp_dir.h"
 #include "app/ui_operations.h"
 #include "app_test_support.h"
 #include "util/ansi.h"
@@ -271,14 +270,16 @@ void ProgressEndToEndTest::stopKeepsALiveRecording() {
 
   // Recording: a busy bar and the recorded time, for a few seconds.
   std::optional<DownloadStatus> status;
-  QTRY_VERIFY_WITH_TIMEOUT((status = ReadDownloadStatus()) && status->fragments_done >= 5, kWaitMs);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      (status = ReadDownloadStatus(world.job_paths().WorkFolder())) && status->fragments_done >= 5,
+      kWaitMs);
   const Shown recording = ShownNow(window.get());
   QVERIFY(recording.visible);
   QCOMPARE(recording.maximum, 0);
   QVERIFY2(recording.figures.startsWith(QStringLiteral("已录制 0:0")),
            qPrintable(recording.figures));
 
-  const qint64 joined = ReadDownloadStatus()->fragments_done;
+  const qint64 joined = ReadDownloadStatus(world.job_paths().WorkFolder())->fragments_done;
   QTest::mouseClick(window->findChild<QPushButton*>("StopButton"), Qt::LeftButton);
   QCOMPARE(world.boxes.size(), size_t(1));
   QCOMPARE(world.boxes[0].text, util::Ansi("下载已终止！"));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/linux/private_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_processes.h"
 

@@ -1,4 +1,4 @@
-#include "app/completion.h"
+#include "app/download_watch.h"
 
 #include <chrono>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include "app/download_channel.h"
 #include "app/download_progress.h"
 #include "app/download_report.h"
-#include "app/temp_dir.h"
+#include "app/job_paths.h"
 #include "app/ui_operations.h"
 #include "util/ansi.h"
 #include "util/file_ops.h"
@@ -30,8 +30,7 @@ struct FoundVideo {
   std::int64_t size = -1;
 };
 
-FoundVideo FindVideo() {
-  const std::string work = WorkFolder();
+FoundVideo FindVideo(const std::string& work) {
   FileSearch search;
   FoundVideo video;
   video.name = FindFile(search, work + "\\*.flv");
@@ -42,9 +41,9 @@ FoundVideo FindVideo() {
 
 std::string TargetPath() { return GetRunDirectory() + "\\download\\video.flv"; }
 
-void ReportFailure(const std::string& reason) {
+void ReportFailure(const std::string& work, const std::string& reason) {
   SetStatusText(util::Ansi("下载失败！若后台进程未停止请点击终止"));
-  ShowMessage(FailureBoxText(reason, KeepFailureLog()), kIconInformation, "no");
+  ShowMessage(FailureBoxText(reason, KeepFailureLog(work)), kIconInformation, "no");
 }
 
 // Copies the video to its place and tells whether it arrived whole: the copy
@@ -54,9 +53,8 @@ bool CollectVideo(const std::string& video, std::int64_t size, const std::string
   return GetListedFileSize(target) == size;
 }
 
-// Deletes every file of the work folder but `keep`.
-void DeleteWorkFilesExcept(const std::string& keep) {
-  const std::string work = WorkFolder();
+// Deletes every file of the work folder `work` but `keep`.
+void DeleteWorkFilesExcept(const std::string& work, const std::string& keep) {
   FileSearch search;
   for (std::string name = FindFile(search, work + "\\*.*"); !name.empty();
        name = FindFile(search, "")) {
@@ -65,11 +63,10 @@ void DeleteWorkFilesExcept(const std::string& keep) {
 }
 
 // Collects the video once the interpreter has gone, or reports the failure.
-void FinishDownload(const std::optional<DownloadStatus>& status) {
-  const std::string work = WorkFolder();
-  const FoundVideo video = FindVideo();
+void FinishDownload(const std::string& work, const std::optional<DownloadStatus>& status) {
+  const FoundVideo video = FindVideo(work);
   if (video.size < kSuccessThreshold) {
-    ReportFailure(FailureReason(status ? &*status : nullptr, video.size));
+    ReportFailure(work, FailureReason(status ? &*status : nullptr, video.size));
     DeleteFilesByPattern(work);
     return;
   }
@@ -77,8 +74,8 @@ void FinishDownload(const std::optional<DownloadStatus>& status) {
   const std::string target = TargetPath();
   if (!CollectVideo(work + "\\" + video.name, video.size, target)) {
     // The only copy of the video stays where the user can still find it.
-    ReportFailure(CopyFailedReason());
-    DeleteWorkFilesExcept(video.name);
+    ReportFailure(work, CopyFailedReason());
+    DeleteWorkFilesExcept(work, video.name);
     return;
   }
   SetStatusText(
@@ -94,8 +91,8 @@ bool IsRecordingLive(const std::optional<DownloadStatus>& status) {
 
 // Asks a live recording to finish and waits for its interpreter to end; true
 // when it ended in time. A plain wait: the window does not react meanwhile.
-bool FinishRecording() {
-  if (!RequestRecordingStop()) return false;
+bool FinishRecording(const std::string& work) {
+  if (!RequestRecordingStop(work)) return false;
   const auto deadline = std::chrono::steady_clock::now() + kRecordingGrace;
   while (IsProcessRunning("php.exe")) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -106,43 +103,44 @@ bool FinishRecording() {
 
 // Saves a finished recording like a finished download; its path in the form
 // the user knows, or empty when there is no whole video to save.
-std::string SaveRecording() {
-  const std::optional<DownloadStatus> status = ReadDownloadStatus();
+std::string SaveRecording(const std::string& work) {
+  const std::optional<DownloadStatus> status = ReadDownloadStatus(work);
   if (!status ||
       (status->state != DownloadState::kStopped && status->state != DownloadState::kFinished))
     return {};
-  const FoundVideo video = FindVideo();
+  const FoundVideo video = FindVideo(work);
   const std::string target = TargetPath();
-  if (video.size < kSuccessThreshold ||
-      !CollectVideo(WorkFolder() + "\\" + video.name, video.size, target))
+  if (video.size < kSuccessThreshold || !CollectVideo(work + "\\" + video.name, video.size, target))
     return {};
-  DeleteFilesByPattern(WorkFolder());
+  DeleteFilesByPattern(work);
   return ShownPath(target);
 }
 
 }  // namespace
 
-void PollTick() {
+void PollTick(const JobPaths& paths) {
+  const std::string work = paths.WorkFolder();
   if (IsProcessRunning("php.exe")) {
-    RefreshDownloadProgress();
+    RefreshDownloadProgress(work);
     return;
   }
   SetPollPeriod(0);
   // The last figures (100 % for a whole download) stay up while the outcome's
   // box is open, and go with it.
-  const std::optional<DownloadStatus> status = ReadDownloadStatus();
+  const std::optional<DownloadStatus> status = ReadDownloadStatus(work);
   if (status) ShowDownloadProgress(*status);
-  FinishDownload(status);
+  FinishDownload(work, status);
   EndDownloadProgress();
 }
 
-void StopCommand() {
+void StopCommand(const JobPaths& paths) {
+  const std::string work = paths.WorkFolder();
   SetPollPeriod(0);
   // A live recording is asked to finish first, so that what it recorded is
   // kept; whatever still runs then is ended as before.
-  const bool finished = IsRecordingLive(ReadDownloadStatus()) && FinishRecording();
+  const bool finished = IsRecordingLive(ReadDownloadStatus(work)) && FinishRecording(work);
   const bool ended = TerminateProcessByName("php.exe") || finished;
-  const std::string saved = finished ? SaveRecording() : std::string();
+  const std::string saved = finished ? SaveRecording(work) : std::string();
   EndDownloadProgress();
   ShowMessage(util::Ansi(ended ? "下载已终止！" : "下载未开始或已完成！"), kIconInformation, "ok");
   SetStatusText(saved.empty() ? util::Ansi("下载已终止！") : RecordingSavedStatusText(saved));

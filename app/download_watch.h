@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+class JobPaths;
+
+// The download watch: PollTimer's ticks and the Stop command.
+
+// A tick of the poll timer: while php.exe runs, shows the downloader's
+// progress; once none is left, collects the first .flv of the work folder to
+// download\video.flv, or reports the failure with its reason, and empties the
+// work folder.
+void PollTick(const JobPaths& paths);
+
+// The Stop command: stops polling and ends the first php.exe. A live
+// recording is first asked to finish, and its video is then saved.
+void StopCommand(const JobPaths& paths);
+
+// Opens the file manager on the file's folder with the file selected.
+void ShowInExplorer(const std::string& path);
