@@ -10,6 +10,9 @@ namespace {
 constexpr std::int64_t kKiB = 1024;
 constexpr std::int64_t kMiB = kKiB * 1024;
 constexpr std::int64_t kGiB = kMiB * 1024;
+// The downloader's own words are cut here, so that the reason stays one
+// short line; the log keeps them whole.
+constexpr size_t kOwnWordsLimit = 160;
 
 std::string Format(const char* format, double value) {
   char text[32];
@@ -33,6 +36,15 @@ std::int64_t RemainingMs(const DownloadStatus& s) {
   return -1;
 }
 
+// The UTF-8 text cut to its first kOwnWordsLimit bytes, never inside a
+// character, with an ellipsis when something was cut.
+std::string Shortened(const std::string& utf8) {
+  if (utf8.size() <= kOwnWordsLimit) return utf8;
+  size_t end = kOwnWordsLimit;
+  while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+  return utf8.substr(0, end) + "…";
+}
+
 std::string Arg(const DownloadStatus& s, size_t index) {
   return index < s.error.size() ? s.error[index] : std::string();
 }
@@ -54,7 +66,8 @@ std::string ReportedReason(const DownloadStatus& s) {
     return Arg(s, 1) == "curl" ? "未找到 PHP 或 php-curl" : "缺少 PHP 扩展 " + Arg(s, 1);
   if (kind == "not-manifest") return "地址返回的不是 f4m 清单";
   // No translation fits: the downloader's own words.
-  return s.message.empty() ? "下载程序报告失败" : s.message;
+  if (s.message.empty()) return "下载程序报告失败";
+  return Shortened(s.message);
 }
 
 }  // namespace

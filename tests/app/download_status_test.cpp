@@ -122,6 +122,13 @@ TEST(DownloadReport, FailureReasons) {
     EXPECT_EQ(FailureReason(&s, -1), util::Ansi(c.reason)) << c.reason;
   }
 
+  // Long words are cut to one short line, never inside a character.
+  DownloadStatus wordy;
+  wordy.state = DownloadState::kFailed;
+  wordy.error = {"other"};
+  wordy.message = std::string(158, 'x') + "视频";
+  EXPECT_EQ(FailureReason(&wordy, -1), util::Ansi(std::string(158, 'x') + "…"));
+
   EXPECT_EQ(FailureReason(nullptr, -1), util::Ansi("未找到 PHP 或 php-curl"));
   DownloadStatus s;
   EXPECT_EQ(FailureReason(&s, -1), util::Ansi("下载程序意外退出"));
