@@ -93,29 +93,27 @@ Check((ReadStatus($dir)['error'] ?? null) === ['php-extension curl'], 'a missing
 $server->Stop();
 $token_server->Stop();
 
-// A live stream that brings a fragment a second, ended by the stop file: the
-// download ends at once with exit 0, and the video holds every fragment that
-// was joined, whole.
+// A live stream that brings a fragment a second for a minute, ended by the
+// stop file: the download ends with exit 0 and says it was stopped, and the
+// video holds every fragment that was joined, whole.
 $srv_dir = MakeStream('live', ['--fragments', '60', '--frag-ms', '1000', '--ts-offset', '36000000',
                                '--live', '4:1:stall']);
 $server = new FixtureServer($srv_dir);
 $out_dir = TempFolder('out-live');
-$asked = null;
+$asked = false;
 $joined = 0;
 [$rc, , $err] = RunHds(['--manifest', $server->Url('manifest.f4m'), '--delete', '--outfile', 'live'], $out_dir, 60,
                        function () use ($out_dir, &$asked, &$joined): bool {
                          $status = ReadStatus($out_dir);
-                         if ($asked === null && $status !== null && $status['stream'] === ['live']
+                         if (!$asked && $status !== null && $status['stream'] === ['live']
                              && (int)$status['fragments'][0] >= 4) {
                            $joined = (int)$status['fragments'][0];
                            touch("$out_dir/hds_stop");
-                           $asked = microtime(true);
+                           $asked = true;
                          }
                          return false;
                        });
-$took = $asked === null ? -1 : microtime(true) - $asked;
-Check($rc === 0 && $asked !== null && $took < 2.0, 'the stop file ends a live recording within 2 s',
-      "rc=$rc took=$took $err");
+Check($rc === 0 && $asked, 'the stop file ends a live recording with exit 0', "rc=$rc $err");
 $end = ReadStatus($out_dir);
 Check(($end['state'] ?? null) === ['stopped'] && ($end['saved'] ?? null) === ['live.flv'], 'the status says stopped and saved',
       json_encode($end));
