@@ -122,6 +122,8 @@ class DownloadTest : public QObject {
   void tickOutcomes();
   void onlyTheFirstListedVideoCounts();
   void failedCopyKeepsTheVideo();
+  void failureLogIsKept_data();
+  void failureLogIsKept();
   void stop();
   void showInExplorerFoldsDoubledBackslashes();
 };
@@ -356,6 +358,32 @@ void DownloadTest::failedCopyKeepsTheVideo() {
   QCOMPARE(WorkFiles(world), QStringList{"v.flv"});
   QCOMPARE(QFileInfo(WorkDir(world) + "/v.flv").size(), qint64(8000));
   QVERIFY(download.ExplorerArguments().isEmpty());
+}
+
+void DownloadTest::failureLogIsKept_data() {
+  QTest::addColumn<bool>("download_writable");
+  QTest::newRow("beside the videos") << true;
+  QTest::newRow("in the work folder when download/ takes none") << false;
+}
+
+void DownloadTest::failureLogIsKept() {
+  QFETCH(bool, download_writable);
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  const QString beside_videos = RunFolder() + "/download/failed-download.log";
+  // A folder in its place: the log cannot be copied there.
+  if (!download_writable) QVERIFY(QDir().mkpath(beside_videos));
+  Download download(world);
+  download.Leave("hds_log.txt=300");
+  download.Start(window.get(), "http://x/a.f4m");
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+
+  const QString kept =
+      download_writable ? beside_videos : WorkDir(world) + "/log/failed-download.log";
+  QCOMPARE(FromAnsi(world.boxes[0].text).section('\n', 2), QStringLiteral("日志：") + kept);
+  QCOMPARE(QFileInfo(kept).size(), qint64(300));  // and stays once the work folder is emptied
+  QCOMPARE(WorkFiles(world), QStringList());
 }
 
 void DownloadTest::stop() {
