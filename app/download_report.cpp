@@ -135,11 +135,11 @@ std::string FailureBoxText(const std::string& reason, const std::string& log_pat
 
 std::string CompletedStatusText(std::int64_t bytes, std::int64_t elapsed_ms,
                                 const std::string& video_path) {
-  std::string figures = " " + FormatBytes(bytes);
+  std::string figures = FormatBytes(bytes);
   if (elapsed_ms >= 0) figures += "，用时 " + FormatDuration(elapsed_ms);
   return util::Ansi("下载完成！" + figures + "，视频：") + video_path;
 }
 
 std::string RecordingSavedStatusText(const std::string& video_path) {
-  return util::Ansi("下载已终止！ 录像已保存：") + video_path;
+  return util::Ansi("下载已终止！录像已保存：") + video_path;
 }

@@ -10,10 +10,10 @@
 #include "app/download_report.h"
 #include "app/job_paths.h"
 #include "app/ui_operations.h"
+#include "app/video_shown.h"
 #include "util/ansi.h"
 #include "util/file_ops.h"
 #include "util/file_read.h"
-#include "util/launch.h"
 #include "util/process_by_name.h"
 #include "util/program_location.h"
 
@@ -78,8 +78,9 @@ void FinishDownload(const std::string& work, const std::optional<DownloadStatus>
     DeleteWorkFilesExcept(work, video.name);
     return;
   }
-  SetStatusText(
-      CompletedStatusText(video.size, status ? status->elapsed_ms : -1, ShownPath(target)));
+  // With the downloader's figures, how much and how long; the path always.
+  SetStatusText(status ? CompletedStatusText(video.size, status->elapsed_ms, ShownPath(target))
+                       : SavedVideoLine(target));
   ShowMessage(util::Ansi("下载成功!"), kIconInformation, "ok");
   ShowInExplorer(target);
   DeleteFilesByPattern(work);
@@ -153,5 +154,7 @@ void ShowInExplorer(const std::string& path) {
     single.push_back(path[i]);
     if (path[i] == '\\' && i + 1 < path.size() && path[i + 1] == '\\') ++i;
   }
-  (void)RunCommandLine("explorer /n,/select,\"" + single + "\"", /*wait=*/false);
+  // Started as `explorer /n,/select,"<path>"` would be, but watched: when
+  // nothing could show the video, the status line says so and names it.
+  StartExplorer("/n,/select," + single, [single] { SetStatusText(VideoNotShownLine(single)); });
 }

@@ -16,5 +16,6 @@ void PollTick(const JobPaths& paths);
 // recording is first asked to finish, and its video is then saved.
 void StopCommand(const JobPaths& paths);
 
-// Opens the file manager on the file's folder with the file selected.
+// Opens the file manager on the file's folder with the file selected; when
+// nothing can show it, the status bar says so in one line.
 void ShowInExplorer(const std::string& path);

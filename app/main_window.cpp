@@ -85,8 +85,13 @@ void MainWindow::BuildControls(QWidget* client) {
   const Qt::Alignment left = Qt::AlignLeft;
   AddLabel(client, "ManifestLabel", QStringLiteral("manifest："), {8, 24, 72, 24},
            kFieldLabelColour, left);
-  AddLabel(client, "MarkLabel", QStringLiteral("*"), {552, 24, 16, 24}, kMarkColour,
-           Qt::AlignHCenter);
+  QLabel* mark = AddLabel(client, "MarkLabel", QStringLiteral("*"), {552, 24, 16, 24}, kMarkColour,
+                          Qt::AlignHCenter);
+  // The GUI font's asterisk is a speck of a few pixels; the mark must be seen.
+  QFont mark_font = mark->font();
+  mark_font.setPixelSize(20);
+  mark_font.setBold(true);
+  mark->setFont(mark_font);
   AddLabel(client, "FragmentLabel", QStringLiteral("fragment："), {8, 72, 72, 24},
            kFieldLabelColour, left);
 

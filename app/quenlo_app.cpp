@@ -5,7 +5,9 @@
 #include "app/download_start.h"
 #include "app/download_watch.h"
 #include "app/job_paths.h"
+#include "app/qt_translation.h"
 #include "app/side_commands.h"
+#include "app/sniff_tool_placement.h"
 #include "app/ui_operations.h"
 #include "app/window_events.h"
 #include "app/window_helpers.h"
@@ -35,7 +37,10 @@ std::unique_ptr<MainWindow> OpenMainWindow(JobPaths& paths) {
   auto window = std::make_unique<MainWindow>(ActionsOn(paths));
   InstallCommandWindow(window.get());
   CentreOnScreen(window.get());
-  MainWindowCreated(paths);
+  {
+    SniffToolBeside beside(window.get());
+    MainWindowCreated(paths);
+  }
   window->show();
   window->activateWindow();
   return window;
@@ -51,6 +56,7 @@ int RunQuenlo(int argc, char** argv) {
   char* qt_argv[] = {argc > 0 && argv[0] ? argv[0] : fallback_name, nullptr};
   int qt_argc = 1;
   QApplication application(qt_argc, qt_argv);
+  LoadQtChineseTexts();
   int exit_code = 0;
   {
     JobPaths paths;

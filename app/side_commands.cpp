@@ -3,6 +3,7 @@
 #include "app/about_window.h"
 #include "app/maker_contact.h"
 #include "app/other_windows_disabled.h"
+#include "app/qt_text.h"
 #include "app/ui_operations.h"
 #include "util/ansi.h"
 #include "util/launch.h"
@@ -21,7 +22,16 @@ void AboutCommand() {
   about.exec();
 }
 
-void ContactCommand() { OpenWebAddress(util::Ansi(kMakerContactPage)); }
+void ContactCommand() {
+  // Until a distributor fills in its page, the instructions answer: they end
+  // with how to give feedback.
+  const QString page = ReadMakerContact().page;
+  if (page.isEmpty()) {
+    InstructionsCommand();
+    return;
+  }
+  OpenWebAddress(ToAnsi(page));
+}
 
 void StartAdvancedCommand() {
   ShowMessage(util::Ansi("此功能暂不开放！"), kIconInformation, "sorry");

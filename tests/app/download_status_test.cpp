@@ -139,9 +139,9 @@ TEST(DownloadReport, FailureReasons) {
 
 TEST(DownloadReport, FinishedTexts) {
   EXPECT_EQ(CompletedStatusText(12'900'000, 62'500, "/d/video.flv"),
-            util::Ansi("下载完成！ 12.3 MB，用时 1:02，视频：/d/video.flv"));
+            util::Ansi("下载完成！12.3 MB，用时 1:02，视频：/d/video.flv"));
   EXPECT_EQ(CompletedStatusText(6000, -1, "/d/video.flv"),
-            util::Ansi("下载完成！ 6 KB，视频：/d/video.flv"));
+            util::Ansi("下载完成！6 KB，视频：/d/video.flv"));
   EXPECT_EQ(FailureBoxText(util::Ansi("清单地址返回 HTTP 404"), "/d/log.txt"),
             util::Ansi("下载失败!\n清单地址返回 HTTP 404\n日志：/d/log.txt"));
   EXPECT_EQ(FormatDuration(3'723'000), "1:02:03");

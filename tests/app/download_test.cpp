@@ -44,8 +44,9 @@ class Download {
     qputenv("QUENLO_TEST_EXPLORER_RECORD", world.Path("explorer.txt").toUtf8());
   }
   ~Download() {
-    for (const char* name : {"QUENLO_TEST_RECORD", "QUENLO_TEST_EXPLORER_RECORD",
-                             "QUENLO_TEST_FILES", "QUENLO_TEST_DIRS", "QUENLO_TEST_SLEEP"})
+    for (const char* name :
+         {"QUENLO_TEST_RECORD", "QUENLO_TEST_EXPLORER_RECORD", "QUENLO_TEST_EXPLORER_EXIT",
+          "QUENLO_TEST_FILES", "QUENLO_TEST_DIRS", "QUENLO_TEST_SLEEP"})
       qunsetenv(name);
     // The stand-in interpreters that this test started, and no other.
     for (qint64 pid : pids_) {
@@ -126,6 +127,7 @@ class DownloadTest : public QObject {
   void failureLogIsKept();
   void stop();
   void showInExplorerFoldsDoubledBackslashes();
+  void videoNothingCanShowIsNamed();
 };
 
 void DownloadTest::addressReachesTheInterpreter_data() {
@@ -298,9 +300,8 @@ void DownloadTest::tickOutcomes() {
     QCOMPARE(box.title, std::string("no"));
     QVERIFY(download.ExplorerArguments().isEmpty());
   } else {
-    // The fixed text, then how much and where the video is.
-    QVERIFY(box.status.starts_with(util::Ansi("下载完成！")));
-    QVERIFY(box.status.ends_with(util::Ansi("视频：") + ToAnsi(VideoPath())));
+    // The status bar names the video in full.
+    QCOMPARE(box.status, ToAnsi(QStringLiteral("下载完成！视频：") + VideoPath()));
     QCOMPARE(box.text, util::Ansi("下载成功!"));
     QCOMPARE(box.title, std::string("ok"));
     QCOMPARE(QFileInfo(VideoPath()).size(), qint64(collected));
@@ -424,6 +425,19 @@ void DownloadTest::showInExplorerFoldsDoubledBackslashes() {
   ShowInExplorer("\\srv\\\\media\\\\\\v.flv");
   QTRY_COMPARE_WITH_TIMEOUT(download.ExplorerArguments(),
                             QString("/n,/select,\\srv\\media\\\\v.flv\n"), kWaitMs);
+}
+
+void DownloadTest::videoNothingCanShowIsNamed() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  qputenv("QUENLO_TEST_EXPLORER_EXIT", "1");  // neither the file manager nor the opener
+  SetStatusText(util::Ansi("下载完成！"));
+  ShowInExplorer(util::Ansi("\\srv\\视频\\v.flv"));
+  QTRY_COMPARE_WITH_TIMEOUT(GetStatusText(),
+                            util::Ansi("没有文件管理器能打开视频，它在：/srv/视频/v.flv"), kWaitMs);
+  QVERIFY(world.boxes.empty());
 }
 
 QTEST_MAIN(DownloadTest)

@@ -1,6 +1,7 @@
 // Quenlo's main window, start-up, closing and the shared operations, on the
 // real window under the offscreen platform.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -181,6 +182,12 @@ void MainWindowTest::controlsAsLaidOut() {
     }
   }
   QVERIFY(window->findChild<QTimer*>("PollTimer"));
+  // The red mark is seen: a glyph of several pixels each way, not a speck.
+  auto* mark = window->findChild<QLabel*>("MarkLabel");
+  const QRect star = QFontMetrics(mark->font()).tightBoundingRect("*");
+  QVERIFY2(star.width() >= 7 && star.height() >= 7,
+           qPrintable(QString("%1 x %2").arg(star.width()).arg(star.height())));
+  QVERIFY(mark->rect().contains(QRect(QPoint(), star.size())));
 }
 
 void MainWindowTest::statusTextIsAnsi() {
@@ -251,6 +258,11 @@ void MainWindowTest::closingKeys() {
   auto window = world.Open();
   QVERIFY(window);
 
+  // Closing ends the first 工具.exe and php.exe of the whole machine, and this
+  // world starts neither: any that runs belongs to someone else. A key that
+  // wrongly closed would end them too, so every row is guarded.
+  if (!PidsNamed(kTool).isEmpty() || !PidsNamed("php.exe").isEmpty())
+    QSKIP("another 工具.exe or php.exe runs here");
   auto* target = window->findChild<QWidget*>(focus);
   target->setFocus();
   QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));

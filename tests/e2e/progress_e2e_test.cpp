@@ -161,7 +161,7 @@ void ProgressEndToEndTest::progressWhileDownloading() {
   QVERIFY(!ShownNow(window.get()).visible);
   // The status says how much, how long and where.
   const QString status = FromAnsi(world.boxes[0].status);
-  QVERIFY2(status.startsWith(QStringLiteral("下载完成！ ")) &&
+  QVERIFY2(status.startsWith(QStringLiteral("下载完成！")) &&
                status.contains(QStringLiteral("，用时 ")) &&
                status.endsWith(QStringLiteral("视频：") + VideoPath()),
            qPrintable(status));
@@ -283,7 +283,7 @@ void ProgressEndToEndTest::stopKeepsALiveRecording() {
   QTest::mouseClick(window->findChild<QPushButton*>("StopButton"), Qt::LeftButton);
   QCOMPARE(world.boxes.size(), size_t(1));
   QCOMPARE(world.boxes[0].text, util::Ansi("下载已终止！"));
-  QCOMPARE(FromAnsi(GetStatusText()), QStringLiteral("下载已终止！ 录像已保存：") + VideoPath());
+  QCOMPARE(FromAnsi(GetStatusText()), QStringLiteral("下载已终止！录像已保存：") + VideoPath());
   QVERIFY(!ShownNow(window.get()).visible);
   QVERIFY(!IsProcessRunning("php.exe"));
 
