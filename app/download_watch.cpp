@@ -1,22 +1,49 @@
 #include "app/download_watch.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
+#include <thread>
 
+#include "app/download_channel.h"
+#include "app/download_progress.h"
+#include "app/download_report.h"
 #include "app/job_paths.h"
 #include "app/ui_operations.h"
 #include "app/video_shown.h"
 #include "util/ansi.h"
 #include "util/file_ops.h"
+#include "util/file_read.h"
 #include "util/process_by_name.h"
 #include "util/program_location.h"
 
 namespace {
 
 constexpr std::int64_t kSuccessThreshold = 5000;
+// How long Stop waits for a live recording to finish its video.
+constexpr auto kRecordingGrace = std::chrono::milliseconds(2000);
+constexpr auto kRecordingPoll = std::chrono::milliseconds(20);
 
-void ReportFailure() {
+// The first .flv of the work folder: its name, and its size (-1: none).
+struct FoundVideo {
+  std::string name;
+  std::int64_t size = -1;
+};
+
+FoundVideo FindVideo(const std::string& work) {
+  FileSearch search;
+  FoundVideo video;
+  video.name = FindFile(search, work + "\\*.flv");
+  // The full 64-bit size: a video of 2 GiB or more is a video, not a failure.
+  if (!video.name.empty()) video.size = GetListedFileSize(work + "\\" + video.name);
+  return video;
+}
+
+std::string TargetPath() { return GetRunDirectory() + "\\download\\video.flv"; }
+
+void ReportFailure(const std::string& work, const std::string& reason) {
   SetStatusText(util::Ansi("下载失败！若后台进程未停止请点击终止"));
-  ShowMessage(util::Ansi("下载失败!"), kIconInformation, "no");
+  ShowMessage(FailureBoxText(reason, KeepFailureLog(work)), kIconInformation, "no");
 }
 
 // Copies the video to its place and tells whether it arrived whole: the copy
@@ -35,42 +62,89 @@ void DeleteWorkFilesExcept(const std::string& work, const std::string& keep) {
   }
 }
 
-}  // namespace
-
-void PollTick(const JobPaths& paths) {
-  if (IsProcessRunning("php.exe")) return;
-  SetPollPeriod(0);
-
-  const std::string work = paths.WorkFolder();
-  FileSearch search;
-  const std::string name = FindFile(search, work + "\\*.flv");
-  const std::string video = work + "\\" + name;
-  // The full 64-bit size: a video of 2 GiB or more is a video, not a failure.
-  const std::int64_t size = name.empty() ? -1 : GetListedFileSize(video);
-  if (size < kSuccessThreshold) {
-    ReportFailure();
+// Collects the video once the interpreter has gone, or reports the failure.
+void FinishDownload(const std::string& work, const std::optional<DownloadStatus>& status) {
+  const FoundVideo video = FindVideo(work);
+  if (video.size < kSuccessThreshold) {
+    ReportFailure(work, FailureReason(status ? &*status : nullptr, video.size));
     DeleteFilesByPattern(work);
     return;
   }
 
-  const std::string target = GetRunDirectory() + "\\download\\video.flv";
-  if (!CollectVideo(video, size, target)) {
+  const std::string target = TargetPath();
+  if (!CollectVideo(work + "\\" + video.name, video.size, target)) {
     // The only copy of the video stays where the user can still find it.
-    ReportFailure();
-    DeleteWorkFilesExcept(work, name);
+    ReportFailure(work, CopyFailedReason());
+    DeleteWorkFilesExcept(work, video.name);
     return;
   }
-  SetStatusText(SavedVideoLine(target));
+  // With the downloader's figures, how much and how long; the path always.
+  SetStatusText(status ? CompletedStatusText(video.size, status->elapsed_ms, ShownPath(target))
+                       : SavedVideoLine(target));
   ShowMessage(util::Ansi("下载成功!"), kIconInformation, "ok");
   ShowInExplorer(target);
   DeleteFilesByPattern(work);
 }
 
-void StopCommand() {
+bool IsRecordingLive(const std::optional<DownloadStatus>& status) {
+  return status && status->live && status->state == DownloadState::kRunning;
+}
+
+// Asks a live recording to finish and waits for its interpreter to end; true
+// when it ended in time. A plain wait: the window does not react meanwhile.
+bool FinishRecording(const std::string& work) {
+  if (!RequestRecordingStop(work)) return false;
+  const auto deadline = std::chrono::steady_clock::now() + kRecordingGrace;
+  while (IsProcessRunning("php.exe")) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kRecordingPoll);
+  }
+  return true;
+}
+
+// Saves a finished recording like a finished download; its path in the form
+// the user knows, or empty when there is no whole video to save.
+std::string SaveRecording(const std::string& work) {
+  const std::optional<DownloadStatus> status = ReadDownloadStatus(work);
+  if (!status ||
+      (status->state != DownloadState::kStopped && status->state != DownloadState::kFinished))
+    return {};
+  const FoundVideo video = FindVideo(work);
+  const std::string target = TargetPath();
+  if (video.size < kSuccessThreshold || !CollectVideo(work + "\\" + video.name, video.size, target))
+    return {};
+  DeleteFilesByPattern(work);
+  return ShownPath(target);
+}
+
+}  // namespace
+
+void PollTick(const JobPaths& paths) {
+  const std::string work = paths.WorkFolder();
+  if (IsProcessRunning("php.exe")) {
+    RefreshDownloadProgress(work);
+    return;
+  }
   SetPollPeriod(0);
-  const bool ended = TerminateProcessByName("php.exe");
+  // The last figures (100 % for a whole download) stay up while the outcome's
+  // box is open, and go with it.
+  const std::optional<DownloadStatus> status = ReadDownloadStatus(work);
+  if (status) ShowDownloadProgress(*status);
+  FinishDownload(work, status);
+  EndDownloadProgress();
+}
+
+void StopCommand(const JobPaths& paths) {
+  const std::string work = paths.WorkFolder();
+  SetPollPeriod(0);
+  // A live recording is asked to finish first, so that what it recorded is
+  // kept; whatever still runs then is ended as before.
+  const bool finished = IsRecordingLive(ReadDownloadStatus(work)) && FinishRecording(work);
+  const bool ended = TerminateProcessByName("php.exe") || finished;
+  const std::string saved = finished ? SaveRecording(work) : std::string();
+  EndDownloadProgress();
   ShowMessage(util::Ansi(ended ? "下载已终止！" : "下载未开始或已完成！"), kIconInformation, "ok");
-  SetStatusText(util::Ansi("下载已终止！"));
+  SetStatusText(saved.empty() ? util::Ansi("下载已终止！") : RecordingSavedStatusText(saved));
 }
 
 void ShowInExplorer(const std::string& path) {

@@ -4,10 +4,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 
+#include "app/progress_view.h"
 #include "app/qt_text.h"
 #include "app/sunken_edit.h"
 #include "app/window_helpers.h"
@@ -17,6 +19,7 @@ namespace {
 constexpr int kClientWidth = 585;
 constexpr int kControlsHeight = 214;
 constexpr int kStatusBarHeight = 24;
+constexpr int kProgressBarWidth = 72;
 const QColor kFieldLabelColour(0, 136, 255);
 const QColor kMarkColour(255, 0, 0);
 
@@ -133,10 +136,48 @@ void MainWindow::BuildStatusBar() {
   status_field_->setTextFormat(Qt::PlainText);
   status_field_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   bar->addWidget(status_field_, 1);
+  // The status text gives way to the progress while a download runs; the
+  // whole text stays readable as the field's tooltip.
+  status_field_->setMinimumWidth(1);
+
+  progress_bar_ = new QProgressBar(bar);
+  progress_bar_->setObjectName("ProgressBar");
+  progress_bar_->setFixedWidth(kProgressBarWidth);
+  progress_bar_->setTextVisible(true);
+  progress_bar_->setAlignment(Qt::AlignCenter);
+  progress_figures_ = new QLabel(bar);
+  progress_figures_->setObjectName("ProgressFigures");
+  progress_figures_->setTextFormat(Qt::PlainText);
+  bar->addWidget(progress_bar_);
+  bar->addWidget(progress_figures_);
+  progress_bar_->hide();
+  progress_figures_->hide();
   setStatusBar(bar);
 }
 
-void MainWindow::ShowStatusText(const std::string& text) { status_field_->setText(FromAnsi(text)); }
+void MainWindow::ShowStatusText(const std::string& text) {
+  status_field_->setText(FromAnsi(text));
+  // A long text may be cut off beside the progress; its whole reads here.
+  status_field_->setToolTip(FromAnsi(text));
+}
+
+void MainWindow::ShowProgress(const ProgressView* view) {
+  if (view == nullptr) {
+    progress_bar_->hide();
+    progress_figures_->hide();
+    return;
+  }
+  if (view->percent < 0) {
+    progress_bar_->setRange(0, 0);  // a live stream: busy, with no end to measure
+  } else {
+    progress_bar_->setRange(0, 100);
+    progress_bar_->setValue(view->percent);
+  }
+  progress_bar_->setFormat(FromAnsi(view->bar_text));
+  progress_figures_->setText(FromAnsi(view->figures));
+  progress_bar_->show();
+  progress_figures_->show();
+}
 
 std::string MainWindow::StatusText() const { return ToAnsi(status_field_->text()); }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Draws Quenlo's main window, its About window and the sniffing tool offscreen
-# into docs/, with the fonts that the set-up installs and nothing else.
+# Draws Quenlo's main window (idle, and during a download), its About window
+# and the sniffing tool offscreen into docs/, with the fonts that the set-up
+# installs and nothing else.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -90,6 +90,9 @@ class Download {
   QList<qint64> pids_;
 };
 
+// A failure box says "下载失败!" on its first line, and why below it.
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 QByteArray BatchLine(const QByteArray& address_bytes) {
   return "\"php\\php\" \"php\\adobehds.php\" --manifest \"" + address_bytes + "\" --delete";
 }
@@ -120,6 +123,8 @@ class DownloadTest : public QObject {
   void tickOutcomes();
   void onlyTheFirstListedVideoCounts();
   void failedCopyKeepsTheVideo();
+  void failureLogIsKept_data();
+  void failureLogIsKept();
   void stop();
   void showInExplorerFoldsDoubledBackslashes();
   void videoNothingCanShowIsNamed();
@@ -166,7 +171,7 @@ void DownloadTest::addressReachesTheInterpreter() {
   // It leaves no video: the download is reported failed, and the work
   // folder is emptied but for the php folder.
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
-  QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
+  QCOMPARE(FirstLine(world.boxes[0].text), util::Ansi("下载失败!"));
   QCOMPARE(WorkFiles(world), QStringList());
   QVERIFY(QFile::exists(WorkDir(world) + "/php/php.exe"));
 }
@@ -291,7 +296,7 @@ void DownloadTest::tickOutcomes() {
   QCOMPARE(box.flags, 64);
   if (collected < 0) {
     QCOMPARE(box.status, util::Ansi("下载失败！若后台进程未停止请点击终止"));
-    QCOMPARE(box.text, util::Ansi("下载失败!"));
+    QCOMPARE(FirstLine(box.text), util::Ansi("下载失败!"));
     QCOMPARE(box.title, std::string("no"));
     QVERIFY(download.ExplorerArguments().isEmpty());
   } else {
@@ -328,7 +333,7 @@ void DownloadTest::onlyTheFirstListedVideoCounts() {
   QVERIFY(names.contains(first));
   const qint64 first_size = sizes[names.indexOf(first)];
   if (first_size < 5000) {
-    QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
+    QCOMPARE(FirstLine(world.boxes[0].text), util::Ansi("下载失败!"));
     QVERIFY(!QFile::exists(VideoPath()));
   } else {
     QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
@@ -348,11 +353,38 @@ void DownloadTest::failedCopyKeepsTheVideo() {
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
 
   QCOMPARE(world.boxes[0].status, util::Ansi("下载失败！若后台进程未停止请点击终止"));
-  QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
+  QCOMPARE(world.boxes[0].text,
+           util::Ansi("下载失败!\n无法把视频复制到 download 文件夹"));  // the stand-in keeps no log
   QCOMPARE(world.boxes[0].title, std::string("no"));
   QCOMPARE(WorkFiles(world), QStringList{"v.flv"});
   QCOMPARE(QFileInfo(WorkDir(world) + "/v.flv").size(), qint64(8000));
   QVERIFY(download.ExplorerArguments().isEmpty());
+}
+
+void DownloadTest::failureLogIsKept_data() {
+  QTest::addColumn<bool>("download_writable");
+  QTest::newRow("beside the videos") << true;
+  QTest::newRow("in the work folder when download/ takes none") << false;
+}
+
+void DownloadTest::failureLogIsKept() {
+  QFETCH(bool, download_writable);
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  const QString beside_videos = RunFolder() + "/download/failed-download.log";
+  // A folder in its place: the log cannot be copied there.
+  if (!download_writable) QVERIFY(QDir().mkpath(beside_videos));
+  Download download(world);
+  download.Leave("hds_log.txt=300");
+  download.Start(window.get(), "http://x/a.f4m");
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+
+  const QString kept =
+      download_writable ? beside_videos : WorkDir(world) + "/log/failed-download.log";
+  QCOMPARE(FromAnsi(world.boxes[0].text).section('\n', 2), QStringLiteral("日志：") + kept);
+  QCOMPARE(QFileInfo(kept).size(), qint64(300));  // and stays once the work folder is emptied
+  QCOMPARE(WorkFiles(world), QStringList());
 }
 
 void DownloadTest::stop() {

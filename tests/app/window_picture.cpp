@@ -1,6 +1,7 @@
-// Draws Quenlo's main window, its About window and the sniffing tool
-// offscreen into PNG files in a folder, each with a plain caption above it as
-// a window manager would draw one: the pictures of the README and docs/.
+// Draws Quenlo's main window (idle, and during a download), its About window
+// and the sniffing tool offscreen into PNG files in a folder, each with a
+// plain caption above it as a window manager would draw one: the pictures of
+// the README and docs/.
 //   window_picture <folder>
 #include <QApplication>
 #include <QDir>
@@ -11,9 +12,11 @@
 #include <QPushButton>
 
 #include "app/about_window.h"
+#include "app/download_report.h"
 #include "app/main_window.h"
 #include "app/qt_translation.h"
 #include "sniffer_window.h"
+#include "util/ansi.h"
 
 namespace {
 
@@ -38,6 +41,19 @@ bool SavePicture(QWidget& window, bool close_box, const QString& path) {
   return picture.save(path);
 }
 
+// The main window as a download shows in it: 126 of 300 fragments.
+void ShowDownloadUnderWay(MainWindow& window) {
+  window.ShowStatusText(util::Ansi("正在下载...请等待 若欲放弃下载请点击终止"));
+  DownloadStatus status;
+  status.fragments_done = 126;
+  status.fragments_total = 300;
+  status.bytes = 126LL * 104857;
+  status.elapsed_ms = 15100;
+  status.speed = 880 * 1024;
+  const ProgressView view = DescribeProgress(status);
+  window.ShowProgress(&view);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,8 +71,10 @@ int main(int argc, char** argv) {
       ->setPlainText("var player = { src: \"https://example.com/live/video/manifest.f4m\" };");
   sniffer.findChild<QPushButton*>("SearchTextButton")->click();
 
-  const bool saved = SavePicture(window, true, folder.filePath("main-window.png")) &&
-                     SavePicture(about, false, folder.filePath("about-window.png")) &&
-                     SavePicture(sniffer, true, folder.filePath("sniffing-tool.png"));
+  bool saved = SavePicture(window, true, folder.filePath("main-window.png"));
+  ShowDownloadUnderWay(window);
+  saved = saved && SavePicture(window, true, folder.filePath("download-progress.png")) &&
+          SavePicture(about, false, folder.filePath("about-window.png")) &&
+          SavePicture(sniffer, true, folder.filePath("sniffing-tool.png"));
   return saved ? 0 : 1;
 }
