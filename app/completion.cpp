@@ -46,8 +46,10 @@ void PollTick() {
   FileSearch search;
   const std::string name = FindFile(search, work + "\\*.flv");
   const std::string video = work + "\\" + name;
-  // The full 64-bit size: a video of 2 GiB or more is a video, not a failure.
-  const std::int64_t size = name.empty() ? -1 : GetListedFileSize(video);
+  // The size of the entry found, in full 64 bits (a video of 2 GiB or more is
+  // a video, not a failure). A second look-up would take a name that holds
+  // '*' or '?' for a pattern.
+  const std::int64_t size = search.FoundSize();
   if (size < kSuccessThreshold) {
     ReportFailure();
     DeleteFilesByPattern(work);

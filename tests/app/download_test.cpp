@@ -118,6 +118,7 @@ class DownloadTest : public QObject {
   void tickOutcomes_data();
   void tickOutcomes();
   void onlyTheFirstListedVideoCounts();
+  void videoNamedLikeAPatternIsSizedByItsOwnEntry();
   void failedCopyKeepsTheVideo();
   void stop();
   void showInExplorerFoldsDoubledBackslashes();
@@ -330,6 +331,25 @@ void DownloadTest::onlyTheFirstListedVideoCounts() {
     QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
     QCOMPARE(QFileInfo(VideoPath()).size(), first_size);
   }
+}
+
+void DownloadTest::videoNamedLikeAPatternIsSizedByItsOwnEntry() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  // "A?.flv" is a legal name, and as a pattern it also matches the folders
+  // beside it. Whichever of them the folder lists first, the video's size is
+  // its own.
+  QStringList folders;
+  for (char c = 'a'; c <= 'z'; ++c) folders << QString("a%1.flv").arg(c);
+  Download download(world);
+  download.Leave("A?.flv=9000", folders.join(';'));
+  download.Start(window.get(), "http://x/a.f4m");
+  QVERIFY(!download.Record().isEmpty());
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+
+  QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
+  QCOMPARE(ReadAll(VideoPath()), QByteArray(9000, 'F'));
 }
 
 void DownloadTest::failedCopyKeepsTheVideo() {
