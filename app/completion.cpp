@@ -39,7 +39,9 @@ void DeleteWorkFilesExcept(const std::string& keep) {
 }  // namespace
 
 void PollTick() {
-  if (IsProcessRunning("php.exe")) return;
+  // A process list that cannot be read says nothing: the interpreter may run
+  // on, and a partial video is no download.
+  if (GetProcessPresence("php.exe") != ProcessPresence::kAbsent) return;
   SetPollPeriod(0);
 
   const std::string work = WorkFolder();

@@ -20,7 +20,9 @@ struct ProcessEntry {
 // One walk over the processes in the order the system lists them. Zombies
 // (ended, not yet reaped) are not listed; a process that ends during the walk
 // is skipped. Costs one small read per process, more only for a name that
-// the kernel cut short.
+// the kernel cut short. A walk that cannot read the list or a process's entry
+// for any other reason (no file descriptors left, for one) stops and reports
+// it: "none listed" must not be mistaken for "none running".
 class ProcessSnapshot {
  public:
   ProcessSnapshot();
@@ -31,8 +33,12 @@ class ProcessSnapshot {
   // False when the process list could not be opened.
   [[nodiscard]] bool IsValid() const;
 
-  // Fills entry with the next process; false when none is left.
+  // Fills entry with the next process; false when none is left or the walk
+  // failed.
   [[nodiscard]] bool Next(ProcessEntry& entry);
+
+  // True once the walk has failed: processes may run that it did not list.
+  [[nodiscard]] bool Failed() const;
 
  private:
   struct Walk;

@@ -19,6 +19,7 @@
 #include "app/ui_operations.h"
 #include "app_test_support.h"
 #include "platform/file_system.h"
+#include "tests/support/descriptor_filler.h"
 #include "util/ansi.h"
 #include "util/file_ops.h"
 #include "util/process_by_name.h"
@@ -119,6 +120,7 @@ class DownloadTest : public QObject {
   void tickOutcomes();
   void onlyTheFirstListedVideoCounts();
   void videoNamedLikeAPatternIsSizedByItsOwnEntry();
+  void unreadableProcessListKeepsPolling();
   void failedCopyKeepsTheVideo();
   void stop();
   void showInExplorerFoldsDoubledBackslashes();
@@ -350,6 +352,39 @@ void DownloadTest::videoNamedLikeAPatternIsSizedByItsOwnEntry() {
 
   QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
   QCOMPARE(ReadAll(VideoPath()), QByteArray(9000, 'F'));
+}
+
+void DownloadTest::unreadableProcessListKeepsPolling() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  download.Leave("part.flv=9000", "", 600);
+  download.Start(window.get(), "http://x/a.f4m");
+  const qint64 php = download.Record()["pid"].toInteger();
+  QVERIFY(php);
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(WorkDir() + "/part.flv"), kWaitMs);
+
+  // With no file descriptor left, the process list cannot be read: the
+  // interpreter may still run, so every tick waits.
+  TickCounter ticks(window.get());
+  bool filled = false;
+  {
+    testing_support::DescriptorFiller filler(0);
+    filled = filler.Filled();
+    if (filled) (void)QTest::qWaitFor([&] { return ticks.count() >= 5; }, kWaitMs);
+  }
+  QVERIFY(filled);
+  QVERIFY(ticks.count() >= 5);
+  QVERIFY(world.boxes.empty());
+  QCOMPARE(window->PollPeriod(), 100);
+  QVERIFY(IsAlive(php));
+
+  // Once it has really ended, the next tick collects the video.
+  ::kill(static_cast<pid_t>(php), SIGKILL);
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+  QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
+  QCOMPARE(QFileInfo(VideoPath()).size(), qint64(9000));
 }
 
 void DownloadTest::failedCopyKeepsTheVideo() {
