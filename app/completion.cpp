@@ -4,8 +4,10 @@
 
 #include "app/temp_dir.h"
 #include "app/ui_operations.h"
+#include "app/video_destination.h"
 #include "util/ansi.h"
 #include "util/file_ops.h"
+#include "util/folder_lookup.h"
 #include "util/launch.h"
 #include "util/process_by_name.h"
 #include "util/program_location.h"
@@ -17,23 +19,6 @@ constexpr std::int64_t kSuccessThreshold = 5000;
 void ReportFailure() {
   SetStatusText(util::Ansi("下载失败！若后台进程未停止请点击终止"));
   ShowMessage(util::Ansi("下载失败!"), kIconInformation, "no");
-}
-
-// Copies the video to its place and tells whether it arrived whole: the copy
-// itself reports nothing, so the result is judged by what is on disk.
-bool CollectVideo(const std::string& video, std::int64_t size, const std::string& target) {
-  CopyOneFile(video, target);
-  return GetListedFileSize(target) == size;
-}
-
-// Deletes every file of the work folder but `keep`.
-void DeleteWorkFilesExcept(const std::string& keep) {
-  const std::string work = WorkFolder();
-  FileSearch search;
-  for (std::string name = FindFile(search, work + "\\*.*"); !name.empty();
-       name = FindFile(search, "")) {
-    if (name != keep) DeleteOneFile(work + "\\" + name);
-  }
 }
 
 }  // namespace
@@ -58,16 +43,22 @@ void PollTick() {
     return;
   }
 
-  const std::string target = GetRunDirectory() + "\\download\\video.flv";
-  if (!CollectVideo(video, size, target)) {
-    // The only copy of the video stays where the user can still find it.
-    ReportFailure();
-    DeleteWorkFilesExcept(name);
+  const SavedVideo saved = SaveVideo(video, size, GetRunDirectory());
+  if (saved.path.empty()) {
+    // The only copy of the video is kept where the next Start leaves it, and
+    // the user is told where.
+    const std::string kept = KeepUnsavedVideo(video, work);
+    SetStatusText(util::Ansi("下载失败！视频未能保存，仍在：") + ToDisplayPath(kept));
+    ShowMessage(util::Ansi("下载失败!"), kIconInformation, "no");
+    DeleteFilesByPattern(work);
     return;
   }
-  SetStatusText(util::Ansi("下载完成！"));
+  if (saved.beside_program)
+    SetStatusText(util::Ansi("下载完成！"));
+  else
+    SetStatusText(util::Ansi("下载完成！视频已保存到：") + ToDisplayPath(saved.path));
   ShowMessage(util::Ansi("下载成功!"), kIconInformation, "ok");
-  ShowInExplorer(target);
+  ShowInExplorer(saved.path);
   DeleteFilesByPattern(work);
 }
 

@@ -23,6 +23,11 @@ enum class KnownFolder {
 // The folder's path when it exists as a folder; otherwise empty text.
 std::string GetKnownFolder(KnownFolder folder);
 
+// The user's download folder: XDG_DOWNLOAD_DIR (from user-dirs.dirs) when
+// that folder exists, else ~/Downloads, which may not exist yet. Empty text
+// when the home folder is not known.
+std::string GetDownloadFolder();
+
 // The user's temporary folder: $TMPDIR when set. Otherwise a folder private to
 // the user, /tmp/temp-<uid>, which is made with mode 0700 when missing and
 // used only while it is a real folder (not a link) owned by the user with

@@ -44,8 +44,10 @@ std::string FindFile(FileSearch& search, const std::string& pattern,
 std::int64_t GetListedFileSize(const std::string& path);
 
 bool IsDirectory(const std::string& path);
-void CopyOneFile(const std::string& source, const std::string& target, bool failIfExists = false);
-void MoveOneFile(const std::string& source, const std::string& target);
+// True when the copy succeeded; most callers do not look.
+bool CopyOneFile(const std::string& source, const std::string& target, bool failIfExists = false);
+// Never replaces an existing target. True when the move succeeded.
+bool MoveOneFile(const std::string& source, const std::string& target);
 // Deletes one file, read-only or not; a failure is not reported.
 void DeleteOneFile(const std::string& path);
 

@@ -2,7 +2,11 @@
 // through the real runner and the real PHP interpreter. The php folder beside
 // this test holds a stand-in downloader (tests/fixtures/record_download.php)
 // that records how it was started and leaves the files it is told to.
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -37,17 +41,26 @@ QStringList WorkFiles() {
   return QDir(WorkDir()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-// One download of the stand-in downloader, told what to leave behind.
+// One download of the stand-in downloader, told what to leave behind. The
+// user's home is the world's "home" folder, so that a video saved in the
+// user's download folder lands there.
 class Download {
  public:
-  explicit Download(AppTestWorld& world) : world_(world) {
+  explicit Download(AppTestWorld& world)
+      : world_(world), old_home_(qgetenv("HOME")), old_config_(qgetenv("XDG_CONFIG_HOME")) {
     qputenv("QUENLO_TEST_RECORD", world.Path("record.json").toUtf8());
     qputenv("QUENLO_TEST_EXPLORER_RECORD", world.Path("explorer.txt").toUtf8());
+    QDir().mkpath(world.Path("home/.config"));
+    qputenv("HOME", world.Path("home").toUtf8());
+    qputenv("XDG_CONFIG_HOME", world.Path("home/.config").toUtf8());
   }
   ~Download() {
     for (const char* name : {"QUENLO_TEST_RECORD", "QUENLO_TEST_EXPLORER_RECORD",
                              "QUENLO_TEST_FILES", "QUENLO_TEST_DIRS", "QUENLO_TEST_SLEEP"})
       qunsetenv(name);
+    qputenv("HOME", old_home_);
+    qputenv("XDG_CONFIG_HOME", old_config_);
+    if (old_config_.isNull()) qunsetenv("XDG_CONFIG_HOME");
     // The stand-in interpreters that this test started, and no other.
     for (qint64 pid : pids_) {
       ::kill(static_cast<pid_t>(pid), SIGKILL);
@@ -87,8 +100,56 @@ class Download {
 
  private:
   AppTestWorld& world_;
+  QByteArray old_home_;
+  QByteArray old_config_;
   QList<qint64> pids_;
 };
+
+// Makes a file or folder unwritable for a scope: immutable when we are root
+// (root writes through any mode), else read-only by mode. Skips the test where
+// the file system has no immutable flag.
+class Unwritable {
+ public:
+  explicit Unwritable(const QString& path) : path_(path) {
+    if (geteuid() != 0) {
+      old_permissions_ = QFile::permissions(path);
+      ok_ =
+          QFile::setPermissions(path, old_permissions_ & ~(QFile::WriteOwner | QFile::WriteUser |
+                                                           QFile::WriteGroup | QFile::WriteOther));
+      return;
+    }
+    ok_ = SetImmutable(true);
+  }
+  ~Unwritable() {
+    if (!ok_) return;
+    if (geteuid() != 0)
+      QFile::setPermissions(path_, old_permissions_);
+    else if (!SetImmutable(false))
+      qWarning("%s is still immutable", qPrintable(path_));
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool SetImmutable(bool on) {
+    const int fd = ::open(path_.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
+
+  QString path_;
+  QFile::Permissions old_permissions_;
+  bool ok_ = false;
+};
+
+QByteArray Bytes(const std::string& ansi) { return QByteArray(ansi.data(), ansi.size()); }
+
+// A path as the status bar and the file manager's command name it.
+QString WindowsForm(QString native) { return native.replace('/', '\\'); }
 
 QByteArray BatchLine(const QByteArray& address_bytes) {
   return "\"php\\php\" \"php\\adobehds.php\" --manifest \"" + address_bytes + "\" --delete";
@@ -121,7 +182,9 @@ class DownloadTest : public QObject {
   void onlyTheFirstListedVideoCounts();
   void videoNamedLikeAPatternIsSizedByItsOwnEntry();
   void unreadableProcessListKeepsPolling();
-  void failedCopyKeepsTheVideo();
+  void unwritableDestinationSavesInTheUserDownloads_data();
+  void unwritableDestinationSavesInTheUserDownloads();
+  void unsavedVideoIsKeptFromTheNextStart();
   void stop();
   void showInExplorerFoldsDoubledBackslashes();
 };
@@ -387,23 +450,93 @@ void DownloadTest::unreadableProcessListKeepsPolling() {
   QCOMPARE(QFileInfo(VideoPath()).size(), qint64(9000));
 }
 
-void DownloadTest::failedCopyKeepsTheVideo() {
+void DownloadTest::unwritableDestinationSavesInTheUserDownloads_data() {
+  QTest::addColumn<QString>("blocked");  // what stands in the way
+  QTest::addColumn<QString>("saved");    // where the video lands, in the world's home
+  QTest::newRow("an old video of the same size that cannot be replaced")
+      << "old video"
+      << "Downloads/Quenlo/video.flv";
+  QTest::newRow("a read-only program folder") << "program folder"
+                                              << "Downloads/Quenlo/video.flv";
+  QTest::newRow("download is a file, and video.flv is taken") << "download file"
+                                                              << "Downloads/Quenlo/video (2).flv";
+}
+
+void DownloadTest::unwritableDestinationSavesInTheUserDownloads() {
+  QFETCH(QString, blocked);
+  QFETCH(QString, saved);
   AppTestWorld world;
   auto window = world.Open();
   QVERIFY(window);
-  // A folder where the video should go: the copy cannot replace it.
-  QVERIFY(QDir().mkpath(VideoPath()));
   Download download(world);
+  const QByteArray old_video(9000, 'o');
+  std::unique_ptr<Unwritable> unwritable;
+  if (blocked == "old video") {
+    QVERIFY(QDir().mkpath(RunFolder() + "/download"));
+    QFile old(VideoPath());
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write(old_video) == old_video.size());
+    old.close();
+    unwritable = std::make_unique<Unwritable>(VideoPath());
+  } else if (blocked == "program folder") {
+    unwritable = std::make_unique<Unwritable>(RunFolder());
+  } else {
+    QFile file(RunFolder() + "/download");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(QDir().mkpath(world.Path("home/Downloads/Quenlo")));
+    QFile taken(world.Path("home/Downloads/Quenlo/video.flv"));
+    QVERIFY(taken.open(QIODevice::WriteOnly) && taken.write("taken") == 5);
+  }
+  if (unwritable && !unwritable->ok()) QSKIP("this file system cannot make it unwritable");
+
+  download.Leave("v.flv=9000");
+  download.Start(window.get(), "http://x/a.f4m");
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+  unwritable.reset();
+  if (blocked == "download file") QFile::remove(RunFolder() + "/download");
+
+  const QString target = world.Path("home/" + saved);
+  QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
+  QCOMPARE(world.boxes[0].title, std::string("ok"));
+  QCOMPARE(Bytes(world.boxes[0].status),
+           Bytes(util::Ansi("下载完成！视频已保存到：")) + Bytes(util::Ansi(target.toStdString())));
+  QCOMPARE(ReadAll(target), QByteArray(9000, 'F'));
+  if (blocked == "old video") QCOMPARE(ReadAll(VideoPath()), old_video);
+  if (blocked == "download file")
+    QCOMPARE(ReadAll(world.Path("home/Downloads/Quenlo/video.flv")), QByteArray("taken"));
+  QTRY_COMPARE_WITH_TIMEOUT(download.ExplorerArguments(),
+                            "/n,/select," + WindowsForm(target) + "\n", kWaitMs);
+  QCOMPARE(WorkFiles(), QStringList());
+}
+
+void DownloadTest::unsavedVideoIsKeptFromTheNextStart() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  // Neither place can take the video: a folder stands where video.flv should
+  // go, and a file where the user's download folder should be.
+  QVERIFY(QDir().mkpath(VideoPath()));
+  QFile blocker(world.Path("home/Downloads"));
+  QVERIFY(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
   download.Leave("v.flv=8000;notes.txt=10");
   download.Start(window.get(), "http://x/a.f4m");
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
 
-  QCOMPARE(world.boxes[0].status, util::Ansi("下载失败！若后台进程未停止请点击终止"));
+  const QString kept = WorkDir() + "/kept/video.flv";
+  QCOMPARE(Bytes(world.boxes[0].status), Bytes(util::Ansi("下载失败！视频未能保存，仍在：")) +
+                                             Bytes(util::Ansi(kept.toStdString())));
   QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
   QCOMPARE(world.boxes[0].title, std::string("no"));
-  QCOMPARE(WorkFiles(), QStringList{"v.flv"});
-  QCOMPARE(QFileInfo(WorkDir() + "/v.flv").size(), qint64(8000));
+  QCOMPARE(WorkFiles(), QStringList());
+  QCOMPARE(ReadAll(kept), QByteArray(8000, 'F'));
   QVERIFY(download.ExplorerArguments().isEmpty());
+
+  // The next download empties the work folder's files, not the kept video.
+  download.Leave("");
+  download.Start(window.get(), "http://x/a.f4m");
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(2), kWaitMs);
+  QCOMPARE(ReadAll(kept), QByteArray(8000, 'F'));
 }
 
 void DownloadTest::stop() {
