@@ -8,11 +8,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -186,6 +188,7 @@ class DownloadTest : public QObject {
   void unwritableDestinationSavesInTheUserDownloads();
   void unsavedVideoIsKeptFromTheNextStart();
   void stop();
+  void heldEscClosesOnlyTheBox();
   void showInExplorerFoldsDoubledBackslashes();
 };
 
@@ -569,6 +572,38 @@ void DownloadTest::stop() {
   QCOMPARE(window->PollPeriod(), 0);
   QVERIFY(WorkFiles().contains("part.flv"));
   QVERIFY(WorkFiles().contains("hds.bat"));
+}
+
+void DownloadTest::heldEscClosesOnlyTheBox() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  download.Leave("", "", 600);
+  download.Start(window.get(), "http://x/a.f4m");
+  const qint64 php = download.Record()["pid"].toInteger();
+  QVERIFY(php);
+
+  // Esc pressed over a box closes the box...
+  world.inside_box = [] {
+    if (QWidget* box = QApplication::activeModalWidget()) QTest::keyPress(box, Qt::Key_Escape);
+  };
+  QTest::mouseClick(window->findChild<QPushButton*>("StartAdvancedButton"), Qt::LeftButton);
+  QCOMPARE(world.boxes.size(), size_t(1));
+  QVERIFY(!QApplication::activeModalWidget());
+  // ...and, held, the key's auto-repeat goes on over the main window.
+  QWidget* focus = window->focusWidget() ? window->focusWidget() : window.get();
+  for (int i = 0; i < 10; ++i) {
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(focus, &repeat);
+  }
+  QTest::keyRelease(focus, Qt::Key_Escape);
+  QTest::qWait(300);  // a few ticks
+
+  QVERIFY(window->isVisible());
+  QVERIFY(IsAlive(php));
+  QCOMPARE(window->PollPeriod(), 100);
+  QVERIFY(world.boxes.size() == 1);
 }
 
 void DownloadTest::showInExplorerFoldsDoubledBackslashes() {
