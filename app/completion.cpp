@@ -21,6 +21,16 @@ void ReportFailure() {
   ShowMessage(util::Ansi("下载失败!"), kIconInformation, "no");
 }
 
+// Deletes every file of the work folder but `keep`.
+void DeleteWorkFilesExcept(const std::string& keep) {
+  const std::string work = WorkFolder();
+  FileSearch search;
+  for (std::string name = FindFile(search, work + "\\*.*"); !name.empty();
+       name = FindFile(search, "")) {
+    if (name != keep) DeleteOneFile(work + "\\" + name);
+  }
+}
+
 }  // namespace
 
 void PollTick() {
@@ -50,7 +60,10 @@ void PollTick() {
     const std::string kept = KeepUnsavedVideo(video, work);
     SetStatusText(util::Ansi("下载失败！视频未能保存，仍在：") + ToDisplayPath(kept));
     ShowMessage(util::Ansi("下载失败!"), kIconInformation, "no");
-    DeleteFilesByPattern(work);
+    if (kept == video)
+      DeleteWorkFilesExcept(name);  // it could not even be moved
+    else
+      DeleteFilesByPattern(work);
     return;
   }
   if (saved.beside_program)

@@ -20,6 +20,7 @@ class DescriptorFiller {
  private:
   std::vector<int> fds_;
   bool filled_ = false;
+  unsigned long long old_limit_ = 0;  // the soft limit to restore, when lowered
 };
 
 }  // namespace testing_support
