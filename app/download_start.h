@@ -2,13 +2,15 @@
 
 #include <string>
 
+class JobPaths;
+
 // The Start (normal) command: checks the manifest address, prepares the work
 // folder, writes hds.bat, starts the runner hidden and arms the poll timer.
-void StartNormalCommand();
+void StartNormalCommand(const JobPaths& paths);
 
 // Stops polling, ends the first php.exe, makes the folders, empties the work
-// folder and copies the php folder into it with the runner in place.
-void PrepareWorkFolder();
+// folder `work` and copies the php folder into it with the runner in place.
+void PrepareWorkFolder(const std::string& work);
 
 // The bytes of hds.bat for a trimmed address: the fixed prefix, the address
 // with each '%' doubled, and the fixed suffix; no line end.

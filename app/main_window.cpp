@@ -8,11 +8,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "app/completion.h"
-#include "app/download_start.h"
-#include "app/side_commands.h"
+#include "app/qt_text.h"
 #include "app/sunken_edit.h"
-#include "app/window_events.h"
 #include "app/window_helpers.h"
 
 namespace {
@@ -23,11 +20,16 @@ constexpr int kStatusBarHeight = 24;
 const QColor kFieldLabelColour(0, 136, 255);
 const QColor kMarkColour(255, 0, 0);
 
-MainWindow* current_window = nullptr;
+// A handler that runs the action, if there is one.
+std::function<void()> Handler(std::function<void()> action) {
+  return [action = std::move(action)] {
+    if (action) action();
+  };
+}
 
 }  // namespace
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow(MainWindowActions actions) : actions_(std::move(actions)) {
   setObjectName("MainWindow");
   setWindowTitle(QStringLiteral("Quenlo V3.0 (测试版) by Zanth"));
   // A caption with its close box; no minimise or maximise box.
@@ -44,18 +46,11 @@ MainWindow::MainWindow() {
 
   poll_timer_ = new QTimer(this);
   poll_timer_->setObjectName("PollTimer");
-  connect(poll_timer_, &QTimer::timeout, this, [] { PollTick(); });
+  connect(poll_timer_, &QTimer::timeout, this, Handler(actions_.poll_tick));
 
   // The nominal inner size: the menu bar takes what the style needs above it.
   setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kControlsHeight + kStatusBarHeight);
-  current_window = this;
 }
-
-MainWindow::~MainWindow() {
-  if (current_window == this) current_window = nullptr;
-}
-
-MainWindow* MainWindow::Current() { return current_window; }
 
 QLineEdit* MainWindow::Edit(EditBox box) const {
   return box == EditBox::kManifest ? manifest_edit_ : fragment_edit_;
@@ -70,16 +65,16 @@ void MainWindow::BuildMenu() {
   const struct {
     const char* name;
     QString text;
-    void (*handler)();
+    const std::function<void()>& action;
   } items[] = {
-      {"InstructionsMenuItem", QStringLiteral("使用说明"), InstructionsCommand},
-      {"SniffToolMenuItem", QStringLiteral("嗅探工具"), SniffToolCommand},
-      {"AboutMenuItem", QStringLiteral("关于"), AboutCommand},
+      {"InstructionsMenuItem", QStringLiteral("使用说明"), actions_.instructions},
+      {"SniffToolMenuItem", QStringLiteral("嗅探工具"), actions_.sniff_tool},
+      {"AboutMenuItem", QStringLiteral("关于"), actions_.about},
   };
   for (const auto& item : items) {
     QAction* action = help->addAction(item.text);
     action->setObjectName(item.name);
-    connect(action, &QAction::triggered, this, [handler = item.handler] { handler(); });
+    connect(action, &QAction::triggered, this, Handler(item.action));
   }
 }
 
@@ -103,21 +98,21 @@ void MainWindow::BuildControls(QWidget* client) {
     const char* name;
     QString text;
     QRect area;
-    void (*handler)();
+    const std::function<void()>& action;
   } buttons[] = {
-      {"StartNormalButton", QStringLiteral("开始(普通)"), {88, 136, 88, 40}, StartNormalCommand},
+      {"StartNormalButton", QStringLiteral("开始(普通)"), {88, 136, 88, 40}, actions_.start_normal},
       {"StartAdvancedButton",
        QStringLiteral("开始(高级)"),
        {240, 136, 88, 40},
-       StartAdvancedCommand},
-      {"StopButton", QStringLiteral("终止"), {376, 136, 64, 40}, StopCommand},
-      {"ContactButton", QStringLiteral("联系我"), {480, 136, 64, 40}, ContactCommand},
+       actions_.start_advanced},
+      {"StopButton", QStringLiteral("终止"), {376, 136, 64, 40}, actions_.stop},
+      {"ContactButton", QStringLiteral("联系我"), {480, 136, 64, 40}, actions_.contact},
   };
   QWidget* previous = fragment_edit_;
   setTabOrder(manifest_edit_, fragment_edit_);
   for (const auto& entry : buttons) {
     QPushButton* button = AddButton(client, entry.name, entry.text, entry.area);
-    connect(button, &QPushButton::clicked, this, [handler = entry.handler] { handler(); });
+    connect(button, &QPushButton::clicked, this, Handler(entry.action));
     setTabOrder(previous, button);
     previous = button;
   }
@@ -135,6 +130,14 @@ void MainWindow::BuildStatusBar() {
   bar->addWidget(status_field_, 1);
   setStatusBar(bar);
 }
+
+void MainWindow::ShowStatusText(const std::string& text) { status_field_->setText(FromAnsi(text)); }
+
+std::string MainWindow::StatusText() const { return ToAnsi(status_field_->text()); }
+
+std::string MainWindow::EditText(EditBox box) const { return ToAnsi(Edit(box)->text()); }
+
+bool MainWindow::IsOpen() const { return isVisible(); }
 
 void MainWindow::SetPollPeriod(int milliseconds) {
   milliseconds = std::max(milliseconds, 0);
@@ -172,5 +175,5 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   closed_ = true;
   event->accept();
-  MainWindowDestroying();
+  if (actions_.closing) actions_.closing();
 }

@@ -2,17 +2,40 @@
 
 #include <QApplication>
 
-#include "app/temp_dir.h"
+#include "app/download_start.h"
+#include "app/download_watch.h"
+#include "app/job_paths.h"
+#include "app/side_commands.h"
+#include "app/ui_operations.h"
 #include "app/window_events.h"
 #include "app/window_helpers.h"
 #include "util/file_ops.h"
 #include "util/program_location.h"
 
-std::unique_ptr<MainWindow> OpenMainWindow() {
+namespace {
+
+MainWindowActions ActionsOn(const JobPaths& paths) {
+  MainWindowActions actions;
+  actions.start_normal = [&paths] { StartNormalCommand(paths); };
+  actions.start_advanced = StartAdvancedCommand;
+  actions.stop = StopCommand;
+  actions.contact = ContactCommand;
+  actions.instructions = InstructionsCommand;
+  actions.sniff_tool = SniffToolCommand;
+  actions.about = AboutCommand;
+  actions.poll_tick = [&paths] { PollTick(paths); };
+  actions.closing = MainWindowDestroying;
+  return actions;
+}
+
+}  // namespace
+
+std::unique_ptr<MainWindow> OpenMainWindow(JobPaths& paths) {
   SetMessagePump(PumpMessages);
-  auto window = std::make_unique<MainWindow>();
+  auto window = std::make_unique<MainWindow>(ActionsOn(paths));
+  InstallCommandWindow(window.get());
   CentreOnScreen(window.get());
-  MainWindowCreated();
+  MainWindowCreated(paths);
   window->show();
   window->activateWindow();
   return window;
@@ -20,8 +43,8 @@ std::unique_ptr<MainWindow> OpenMainWindow() {
 
 int RunQuenlo(int argc, char** argv) {
   InitProgramLocation();
-  // On Windows the component system would be initialised for this thread
-  // here; the folder operations that needed it have no such step on Linux.
+  // Ends last, after the job's paths and the window are gone.
+  const ComponentSystemScope component_system;
 
   // Only the program's name reaches Qt: Quenlo reads no command line.
   static char fallback_name[] = "quenlo";
@@ -30,10 +53,10 @@ int RunQuenlo(int argc, char** argv) {
   QApplication application(qt_argc, qt_argv);
   int exit_code = 0;
   {
-    std::unique_ptr<MainWindow> window = OpenMainWindow();
+    JobPaths paths;
+    std::unique_ptr<MainWindow> window = OpenMainWindow(paths);
     exit_code = application.exec();
   }
-  TempDir.clear();
   SetMessagePump(nullptr);
   return exit_code;
 }

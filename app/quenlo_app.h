@@ -4,9 +4,15 @@
 
 #include "app/main_window.h"
 
-// Creates MainWindow hidden and centred, runs its created handler, then shows
-// and activates it. Installs PumpMessages as the folder copy's message pump.
-std::unique_ptr<MainWindow> OpenMainWindow();
+class JobPaths;
+
+// The composition root: the one place that knows both the window and the
+// commands. Builds MainWindow hidden and centred with the table of its
+// actions, installs it as the window that the shared operations act on, runs
+// its created handler (which fills `paths`), then shows and activates it.
+// Installs PumpMessages as the folder copy's message pump. `paths` must
+// outlive the window: the window's actions read it.
+std::unique_ptr<MainWindow> OpenMainWindow(JobPaths& paths);
 
 // The whole program: start-up, the event loop until the main window has
 // closed, and the end. Reads no command-line argument.

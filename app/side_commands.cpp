@@ -2,8 +2,8 @@
 
 #include "app/about_window.h"
 #include "app/maker_contact.h"
+#include "app/other_windows_disabled.h"
 #include "app/ui_operations.h"
-#include "app/window_helpers.h"
 #include "util/ansi.h"
 #include "util/launch.h"
 

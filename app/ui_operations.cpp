@@ -1,14 +1,11 @@
 #include "app/ui_operations.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/main_window.h"
+#include "app/other_windows_disabled.h"
 #include "app/qt_text.h"
-#include "app/window_helpers.h"
 #include "util/file_ops.h"
 
 namespace {
@@ -60,16 +57,16 @@ void ShowMessage(const std::string& text, int flags) {
 }
 
 void SetStatusText(const std::string& text) {
-  if (MainWindow* window = MainWindow::Current()) window->StatusField()->setText(FromAnsi(text));
+  if (CommandWindow* window = InstalledCommandWindow()) window->ShowStatusText(text);
 }
 
 void SetPollPeriod(int milliseconds) {
-  if (MainWindow* window = MainWindow::Current()) window->SetPollPeriod(milliseconds);
+  if (CommandWindow* window = InstalledCommandWindow()) window->SetPollPeriod(milliseconds);
 }
 
 std::string GetEditText(EditBox box) {
-  MainWindow* window = MainWindow::Current();
-  return window ? ToAnsi(window->Edit(box)->text()) : std::string();
+  CommandWindow* window = InstalledCommandWindow();
+  return window ? window->EditText(box) : std::string();
 }
 
 void PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -81,13 +78,13 @@ UserInputBlocker::UserInputBlocker() {
 UserInputBlocker::~UserInputBlocker() { SetMessagePump(PumpMessages); }
 
 bool IsMainWindowOpen() {
-  MainWindow* window = MainWindow::Current();
-  return window && window->isVisible();
+  CommandWindow* window = InstalledCommandWindow();
+  return window && window->IsOpen();
 }
 
 std::string GetStatusText() {
-  MainWindow* window = MainWindow::Current();
-  return window ? ToAnsi(window->StatusField()->text()) : std::string();
+  CommandWindow* window = InstalledCommandWindow();
+  return window ? window->StatusText() : std::string();
 }
 
 void SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }

@@ -3,9 +3,12 @@
 #include <functional>
 #include <string>
 
+#include "app/command_window.h"
+
 // The user-interface operations that the commands share. They run on the
 // window thread and take effect at once. Every text is ANSI. They act on the
-// open MainWindow and do nothing while there is none; none reports an error.
+// main window installed at start-up (command_window.h) and do nothing while
+// there is none; none reports an error.
 
 // Icon flags of ShowMessage.
 inline constexpr int kIconStop = 16;
@@ -25,8 +28,6 @@ void SetStatusText(const std::string& text);
 // Sets PollTimer's period in milliseconds. A negative period counts as 0,
 // which stops the timer. The period it has already keeps the running interval.
 void SetPollPeriod(int milliseconds);
-
-enum class EditBox { kManifest, kFragment };
 
 // The box's current text, converted to ANSI; empty when the box is empty.
 std::string GetEditText(EditBox box);

@@ -1,13 +1,12 @@
 #include "app/window_events.h"
 
+#include "app/job_paths.h"
 #include "app/side_commands.h"
-#include "app/temp_dir.h"
 #include "util/ansi.h"
-#include "util/folder_lookup.h"
 #include "util/process_by_name.h"
 
-void MainWindowCreated() {
-  TempDir = GetSpecialFolder(kFolderTemp);
+void MainWindowCreated(JobPaths& paths) {
+  paths = JobPaths::Find();
   SniffToolCommand();
 }
 

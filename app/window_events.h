@@ -1,8 +1,10 @@
 #pragma once
 
+class JobPaths;
+
 // The main window's created event, raised before the window is first shown:
-// sets TempDir and starts the sniffing tool that lies beside Quenlo.
-void MainWindowCreated();
+// finds the job's paths and starts the sniffing tool that lies beside Quenlo.
+void MainWindowCreated(JobPaths& paths);
 
 // The main window's will-be-destroyed event, raised while the window still
 // exists: ends the first sniffing tool and then the first PHP interpreter

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "app/job_paths.h"
 #include "app/quenlo_app.h"
 #include "app/ui_operations.h"
 #include "platform/linux/native_path.h"
@@ -162,7 +163,8 @@ int main(int argc, char** argv) {
   if (!QDir(run_dir).mkpath("download")) Bench::Fail("cannot make the download folder");
   const QString result = run_dir + "/download/video.flv";
 
-  std::unique_ptr<MainWindow> window = OpenMainWindow();
+  JobPaths paths;
+  std::unique_ptr<MainWindow> window = OpenMainWindow(paths);
   Bench bench(window.get(), scratch.filePath("tmp/hds_tmp"), php);
 
   std::printf("poll period %d ms, %d runs per size\n", kPollPeriodMs, runs);

@@ -6,6 +6,7 @@ declare(strict_types=1);
 require __DIR__ . '/hds/cli.php';
 require __DIR__ . '/hds/bootstrap.php';
 require __DIR__ . '/hds/http.php';
+require __DIR__ . '/hds/fragment.php';
 require __DIR__ . '/hds/flv.php';
 require __DIR__ . '/hds/manifest.php';
 require __DIR__ . '/hds/download.php';

@@ -5,7 +5,8 @@
 
 // The program's texts are ANSI byte strings, as with the Windows "A" calls.
 // GB18030 stands in for code page 936: it agrees with it byte for byte on every
-// character 936 has, and encodes the rest of Unicode, so no Linux name is lost.
+// character 936 has, and encodes the rest of Unicode, so no name that the OS
+// gives is lost (see docs/behaviour.md).
 namespace platform {
 
 // UTF-8 to ANSI. Invalid UTF-8 bytes are passed through unchanged, so that

@@ -8,12 +8,13 @@
 // Windows-form patterns.
 namespace platform {
 
-inline constexpr std::uint32_t kAttributeReadOnly = 1;  // the owner cannot write
-inline constexpr std::uint32_t kAttributeHidden = 2;    // the name begins with '.'
-inline constexpr std::uint32_t kAttributeSystem = 4;    // never set on Linux
+// The attributes of an entry, as the OS defines them for its files.
+inline constexpr std::uint32_t kAttributeReadOnly = 1;
+inline constexpr std::uint32_t kAttributeHidden = 2;
+inline constexpr std::uint32_t kAttributeSystem = 4;
 inline constexpr std::uint32_t kAttributeDirectory = 16;
-inline constexpr std::uint32_t kAttributeArchive = 32;         // a regular file
-inline constexpr std::uint32_t kAttributeReparsePoint = 1024;  // a symbolic link
+inline constexpr std::uint32_t kAttributeArchive = 32;         // a plain file
+inline constexpr std::uint32_t kAttributeReparsePoint = 1024;  // a link
 
 struct DirectoryEntry {
   std::string name;  // ANSI, without folder

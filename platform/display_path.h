@@ -5,9 +5,8 @@
 
 namespace platform {
 
-// A Windows-form ANSI path as the users of this system write it, for the
-// texts that show them a path; still ANSI. On Linux "\home\a\x.flv" reads
-// "/home/a/x.flv".
+// A Windows-form ANSI path as the users of this system write paths, for the
+// texts that show them one; still ANSI.
 std::string ToDisplayPath(std::string_view windows_path);
 
 }  // namespace platform

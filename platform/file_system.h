@@ -7,7 +7,7 @@
 // Single-file and folder calls on ANSI Windows-form paths, standing in for
 // CopyFile, MoveFile, CreateDirectory, RemoveDirectory, DeleteFile,
 // PathIsDirectory and CreateFile without sharing. Each returns false on
-// failure and leaves errno set.
+// failure.
 namespace platform {
 
 enum class ExistingTarget { kReplace, kFail };
@@ -36,10 +36,9 @@ enum class ExistingTarget { kReplace, kFail };
 // folder is looked at. Errors are ignored.
 void DeleteFilesForced(const std::string& file_pattern);
 
-// A file opened for writing with no sharing: it holds an exclusive open file
-// description lock (F_OFD_SETLK) from right after the open until it closes,
-// so another process that locks the file cannot open it here, and this
-// cannot open a file that another process holds locked.
+// A file opened for writing with no sharing: from right after the open until
+// it closes, no other process that asks for the file in the same way can
+// open it, and this cannot open a file that another process holds so.
 class ExclusiveFile {
  public:
   // Creates the file when missing and truncates it to zero length, but only

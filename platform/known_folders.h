@@ -6,39 +6,31 @@
 // without a trailing separator. Empty text when the folder is not there.
 namespace platform {
 
+// Each OS maps these to its own folders; one without a counterpart is always
+// empty text.
 enum class KnownFolder {
-  kDocuments,       // XDG_DOCUMENTS_DIR, else ~/Documents
-  kFavorites,       // no Linux counterpart: always empty
-  kDesktop,         // XDG_DESKTOP_DIR, else ~/Desktop
-  kFonts,           // the user's font folder: $XDG_DATA_HOME/fonts
-  kStartMenu,       // the user's menu entries: $XDG_DATA_HOME/applications
-  kPrograms,        // the same folder: Linux menus have no separate programs folder
-  kStartup,         // $XDG_CONFIG_HOME/autostart
-  kAppData,         // $XDG_DATA_HOME (~/.local/share)
-  kSystemRoot,      // the installed system: /usr
-  kSystemPrograms,  // the system's programs: /usr/bin
-  kTemp,            // see GetTempFolder
+  kDocuments,       // the user's documents
+  kFavorites,       // the user's favourites
+  kDesktop,         // the user's desktop
+  kFonts,           // the user's fonts
+  kStartMenu,       // the user's menu entries
+  kPrograms,        // the user's program entries in the menu
+  kStartup,         // what starts when the user logs in
+  kAppData,         // the programs' data of the user
+  kSystemRoot,      // the installed system
+  kSystemPrograms,  // the system's programs
+  kTemp,            // the user's temporary folder (see below)
 };
 
 // The folder's path when it exists as a folder; otherwise empty text.
+// kTemp is never a folder that other users may write to, where they could
+// plant files or links for the program to trip over (see
+// docs/behaviour.md); empty text when no such folder can be had.
 std::string GetKnownFolder(KnownFolder folder);
 
-// The user's download folder: XDG_DOWNLOAD_DIR (from user-dirs.dirs) when
-// that folder exists, else ~/Downloads, which may not exist yet. Empty text
-// when the home folder is not known.
+// The user's download folder, which may not exist yet; empty text when the
+// user's home is not known. A folder that the user's settings name is taken
+// only while it exists.
 std::string GetDownloadFolder();
-
-// The user's temporary folder: $TMPDIR when set. Otherwise a folder private to
-// the user, /tmp/temp-<uid>, which is made with mode 0700 when missing and
-// used only while it is a real folder (not a link) owned by the user with
-// mode 0700. Never the shared /tmp itself: another user could plant files or
-// links there. Empty text when the check fails.
-std::string GetTempFolder();
-
-// Makes the folder (native path) with mode 0700 when missing, and tells
-// whether it is a real folder, not a link, owned by this user, with mode
-// 0700. A narrower mode (from the umask) is widened to 0700; a folder that
-// others may enter is refused.
-bool MakePrivateFolder(const std::string& native_path);
 
 }  // namespace platform

@@ -7,10 +7,11 @@
 // Starting programs without a shell, as the system's process creation does.
 namespace platform {
 
-// The show commands of the Windows calls. Programs on Linux have no console
-// window to place, so only hiding has an effect: a hidden program gets no
-// terminal (a session of its own, with stdin, stdout and stderr on
-// /dev/null). Every other command starts it with the caller's terminal.
+// The show commands of the Windows calls. Only hiding is promised: a hidden
+// program is started without a console (or terminal) of its own or of the
+// caller's, and its standard input and output lead nowhere. Every other
+// command starts it on the caller's console; where a program has a window,
+// the OS may place it as the command asks.
 enum ShowCommand : int {
   kSwHide = 0,
   kSwShowNormal = 1,
@@ -22,9 +23,8 @@ enum ShowCommand : int {
 };
 
 // A started child process, like a process handle. A child that is still
-// running when its ChildProcess ends is reaped in the background by a thread
-// that waits for that pid only, so no zombie is left behind and other
-// waiters (such as QProcess) are not disturbed.
+// running when its ChildProcess ends runs on undisturbed, and what is left of
+// it once it ends is cleaned up without anyone waiting for it.
 class ChildProcess {
  public:
   ChildProcess() = default;
@@ -40,7 +40,7 @@ class ChildProcess {
   int pid() const { return pid_; }
 
   // Blocks until the child ends and returns its exit code (128 + signal
-  // when a signal ended it, -1 when there is no child).
+  // number when the system ended it, -1 when there is no child).
   int Wait();
 
  private:
@@ -50,27 +50,23 @@ class ChildProcess {
 
 struct SpawnOptions {
   ShowCommand show = kSwShowNormal;
-  std::string working_folder;  // native; empty: the caller's current folder
+  std::string working_folder;  // the OS's own path form; empty: the caller's current folder
 };
 
-// Starts the program file (native path, not searched) with the UTF-8
-// arguments; argv[0] included. No file descriptor beyond stdin, stdout and
-// stderr is handed down. Invalid result when the program cannot be started.
-ChildProcess SpawnProgram(const std::string& path, const std::vector<std::string>& argv,
-                          const SpawnOptions& options = {});
-
 // The stand-in for creating a process from a Windows command line (ANSI):
-// the line is taken apart and its program found as the system does
-// (SearchOrder::kProgramFolderFirst); a ".bat" or ".cmd" file runs in the
-// batch interpreter, in a forked child of this process. Invalid result for a
-// blank line or a program that cannot be found or started.
+// the line is taken apart (see ProgramCandidates) and its program looked for
+// in the running program's folder, then the current folder, then PATH; a
+// name without an extension is tried with ".exe", ".bat" and ".cmd". A
+// ".bat" or ".cmd" file runs in the batch interpreter, never in a shell. The
+// child inherits no open file beyond its standard input and output. Invalid
+// result for a blank line or a program that cannot be found or started.
 ChildProcess CreateProcessFromCommandLine(std::string_view command_line,
                                           const SpawnOptions& options = {});
 
-// Starts a program already found (native path) for the ANSI name it was
-// asked for, with the ANSI argument text split by the Windows rules; a batch
-// file runs in the batch interpreter, with the arguments as its parameters.
-ChildProcess StartFoundProgram(std::string_view name, const std::string& found,
-                               std::string_view arguments, const SpawnOptions& options);
+// Waits until the started program has set itself up and waits for the user's
+// input, for at most `timeout_ms` milliseconds; returns at once for an
+// invalid child or a program that takes no such input. Its outcome is not
+// reported: a caller that needs the program's end waits for that instead.
+void WaitForInputIdle(const ChildProcess& child, int timeout_ms);
 
 }  // namespace platform

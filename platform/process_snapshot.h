@@ -12,17 +12,17 @@ struct ProcessEntry {
   std::uint32_t pid = 0;
   // The file name the process was started by (no folder), as ANSI text.
   std::string exe_name;
-  // Clock ticks after boot; tells a process apart from a later one that got
-  // the same pid.
+  // When the process started, in the OS's own unit; tells a process apart
+  // from a later one that got the same pid.
   std::uint64_t start_time = 0;
 };
 
-// One walk over the processes in the order the system lists them. Zombies
-// (ended, not yet reaped) are not listed; a process that ends during the walk
-// is skipped. Costs one small read per process, more only for a name that
-// the kernel cut short. A walk that cannot read the list or a process's entry
-// for any other reason (no file descriptors left, for one) stops and reports
-// it: "none listed" must not be mistaken for "none running".
+// One walk over the processes in the order the system lists them. A process
+// that has ended is not listed, even while its parent has not yet collected
+// it; a process that ends during the walk is skipped.
+// A walk that cannot read the list, or a process's entry for another reason
+// than the process's end (no file handles left, for one), stops and reports
+// it: "none listed" must not pass for "none running".
 class ProcessSnapshot {
  public:
   ProcessSnapshot();
@@ -45,9 +45,10 @@ class ProcessSnapshot {
   std::unique_ptr<Walk> walk_;
 };
 
-// Ends the process with SIGKILL, provided it is still the one the entry
-// describes (a pid taken over by a newer process is left alone). False when
-// it has gone, or when this user may not signal it. Does not wait for it.
+// Ends the process at once, without giving it a chance to clean up,
+// provided it is still the one the entry describes (a pid taken over by a
+// newer process is left alone). False when it has gone, or when this user
+// may not end it. Does not wait for it.
 [[nodiscard]] bool KillProcess(const ProcessEntry& entry);
 
 }  // namespace platform

@@ -9,9 +9,6 @@ namespace platform {
 // The full path of the running executable; empty text when it cannot be read.
 std::string GetProgramFilePath();
 
-// The same path in native form (UTF-8, '/'), for the layer's own use.
-std::string GetNativeProgramFilePath();
-
 // Makes the folder the current one; false when that fails (the current
 // folder then stays).
 bool SetCurrentFolder(const std::string& folder);

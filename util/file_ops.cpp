@@ -1,5 +1,6 @@
 #include "util/file_ops.h"
 
+#include "platform/component_system.h"
 #include "platform/file_system.h"
 #include "util/ansi_scan.h"
 
@@ -20,8 +21,8 @@ void DeleteOneFile(const std::string& path) { (void)platform::DeleteFile(path); 
 void DeleteFilesByPattern(const std::string& folder, const std::string& pattern) {
   // An empty folder would become "\", the root of the whole file system.
   if (folder.empty()) return;
-  // Linux has no component system to create a file-system component in; the
-  // platform layer does what its DeleteFile does with the force flag set.
+  // The platform layer does what the file-system component's DeleteFile does
+  // with the force flag set.
   const std::string file_pattern =
       util::WithBackslash(folder) + (pattern.empty() ? "*.*" : pattern);
   platform::DeleteFilesForced(file_pattern);
@@ -32,4 +33,11 @@ bool WriteFileExclusive(const std::string& path, std::string_view bytes) {
   if (!file) return false;
   const bool written = file->Write(bytes);
   return file->Close() && written;
+}
+
+ComponentSystemScope::ComponentSystemScope()
+    : initialized_(platform::InitializeComponentSystem()) {}
+
+ComponentSystemScope::~ComponentSystemScope() {
+  if (initialized_) platform::ShutDownComponentSystem();
 }

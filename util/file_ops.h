@@ -56,7 +56,24 @@ int MakeDirectoryTree(const std::string& path);
 
 // Deletes the files matching folder + pattern ("*.*" when empty), read-only
 // ones too; sub-folders stay. Reports nothing. An empty folder does nothing.
+// Relies on the system's component services where the OS has them: see
+// ComponentSystemScope.
 void DeleteFilesByPattern(const std::string& folder, const std::string& pattern = "");
+
+// While one lives, the system's component services that DeleteFilesByPattern
+// relies on are set up for the calling thread. The window thread makes one
+// at start-up, before any window, and it ends last. Whether the set-up
+// worked is not reported.
+class ComponentSystemScope {
+ public:
+  ComponentSystemScope();
+  ~ComponentSystemScope();
+  ComponentSystemScope(const ComponentSystemScope&) = delete;
+  ComponentSystemScope& operator=(const ComponentSystemScope&) = delete;
+
+ private:
+  bool initialized_;
+};
 
 // Copies files first, then sub-folders depth first, skipping names that begin
 // with '.'. Pumps window messages after every file and before every sub-folder.

@@ -26,6 +26,8 @@ constexpr ShowModeRow kShowModes[] = {
 constexpr int kMinShowMode = 1;
 constexpr int kMaxShowMode = 6;
 constexpr int kDefaultShowMode = 2;
+// How long a start without wait may take for the program to get ready.
+constexpr int kInputIdleBoundMs = 1000;
 
 // OperationCode 1..5.
 constexpr const char* kOperationVerbs[] = {"edit", "explore", "find", "open", "print"};
@@ -38,10 +40,11 @@ bool RunCommandLine(const std::string& command_line, bool wait, std::optional<in
   options.show = kShowModes[mode - 1].run_command_line;
   platform::ChildProcess child = platform::CreateProcessFromCommandLine(command_line, options);
   if (!child.IsValid()) return false;
-  if (wait) child.Wait();
-  // Without wait there is nothing to wait for: a Linux program has no input
-  // queue that becomes idle, so the call returns at once, well inside the
-  // 1000 ms bound. The child is reaped in the background when it ends.
+  if (wait) {
+    child.Wait();
+  } else {
+    platform::WaitForInputIdle(child, kInputIdleBoundMs);
+  }
   return true;
 }
 

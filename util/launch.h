@@ -4,9 +4,9 @@
 #include <string>
 
 // ShowMode 1..6: 1 hidden, 2 normal, 3 minimised, 4 maximised,
-// 5 shown without activating, 6 minimise. On Linux only hidden has an effect:
-// the program gets no terminal (a session of its own, stdin, stdout and
-// stderr on /dev/null); window placement means nothing to console programs.
+// 5 shown without activating, 6 minimise. Only hidden is promised: the
+// program gets no console of its own or of the caller's, and its standard
+// input and output lead nowhere (see platform::ShowCommand).
 // OperationCode: 1 "edit", 2 "explore", 3 "find", 4 "open", 5 "print".
 // No shell is ever involved: ";", "&&" or "|" in a command line are text.
 
@@ -16,7 +16,8 @@
 // folder, then on PATH; ".exe", ".bat" and ".cmd" are tried for a name
 // without an extension; a ".bat" or ".cmd" file runs in the batch
 // interpreter. With wait, blocks until the program ends; otherwise returns
-// at once (the bound is 1000 ms) and the child is reaped when it ends.
+// once the program waits for input, or after 1000 ms at most, and leaves it
+// running.
 bool RunCommandLine(const std::string& command_line, bool wait = false,
                     std::optional<int> show_mode = std::nullopt);
 

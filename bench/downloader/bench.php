@@ -1,16 +1,18 @@
 <?php
 // Downloader benchmark: wall time against yt-dlp on a 300-fragment stream with
-// 40 ms of latency per request and with none, and the peak memory of a long
-// (500 MB) download. See README.md.
+// 40 ms of latency per request and with none, the peak memory of a long
+// (500 MB) download and of bootstraps that claim 2^31 fragments, and the rate
+// that --maxspeed holds. See README.md.
 declare(strict_types=1);
 
 require __DIR__ . '/../../tests/php/hds_test_lib.php';
 
-$opt = getopt('', ['script:', 'fragments:', 'latency:', 'memory-mb:', 'no-ytdlp']);
+$opt = getopt('', ['script:', 'fragments:', 'latency:', 'memory-mb:', 'no-ytdlp', 'maxspeed:', 'no-claims']);
 $script = $opt['script'] ?? __DIR__ . '/../../php/adobehds.php';
 $fragments = (int)($opt['fragments'] ?? 300);
 $latency = (int)($opt['latency'] ?? 40);
 $memory_mb = (int)($opt['memory-mb'] ?? 500);
+$maxspeed = (int)($opt['maxspeed'] ?? 600);
 $ytdlp = isset($opt['no-ytdlp']) ? null : trim((string)shell_exec('command -v yt-dlp'));
 
 function Timed(array $cmd, string $cwd): array {
@@ -21,11 +23,10 @@ function Timed(array $cmd, string $cwd): array {
 }
 
 // One stream, served with and without latency.
-$stream = MakeStream('stream', ['--fragments', (string)$fragments, '--frag-ms', '2000', '--strict-xml',
+$stream = $fragments <= 0 ? null : MakeStream('stream', ['--fragments', (string)$fragments, '--frag-ms', '2000', '--strict-xml',
                                 '--video-bytes', '1500']);
-$mb = filesize("$stream/source.flv") / 1048576;
-printf("stream: %d fragments, %.1f MB\n", $fragments, $mb);
-foreach (['latency' => $latency, 'throughput' => 0] as $label => $ms) {
+foreach ($stream === null ? [] : ['latency' => $latency, 'throughput' => 0] as $label => $ms) {
+  if ($label === 'latency') printf("stream: %d fragments, %.1f MB\n", $fragments, filesize("$stream/source.flv") / 1048576);
   $config = json_decode(file_get_contents("$stream/fixture.json"), true);
   $config['latency_ms'] = $ms;
   file_put_contents("$stream/fixture.json", json_encode($config));
@@ -42,7 +43,46 @@ foreach (['latency' => $latency, 'throughput' => 0] as $label => $ms) {
   echo "$line\n";
   $server->Stop();
 }
-RemoveTree($stream);
+$stream && RemoveTree($stream);
+
+// Peak resident memory (in MB, from /usr/bin/time -v) and the run's result.
+function PeakRun(array $args, string $dir): array {
+  $start = microtime(true);
+  [$rc, $out, $err] = RunProcess(array_merge(['/usr/bin/time', '-v', PHP_BINARY], $args), $dir, 1800);
+  preg_match('/Maximum resident set size \(kbytes\): (\d+)/', $err, $m);
+  preg_match('/^Error: .*$/m', $err, $error);
+  return [($m[1] ?? 0) / 1024, $rc, microtime(true) - $start, $error[0] ?? ''];
+}
+
+if (!isset($opt['no-claims'])) {
+  // Three real fragments behind a bootstrap that claims 2^31.
+  foreach (['fragments' => '1:3', 'segments' => '1:1,2:1,3:1', 'time' => '1:3'] as $claim => $runs) {
+    $dir = MakeStream("claim-$claim", ['--fragments', '3', '--runs', $runs, '--claim', $claim, '--bootstrap', 'url']);
+    $server = new FixtureServer($dir);
+    [$peak, $rc, $seconds, $error] = PeakRun([$script, '--manifest', $server->Url('manifest.f4m'), '--retries', '2'],
+                                             TempFolder("claim-out-$claim"));
+    printf("claim of 2^31 %s: peak RSS %.1f MB, exit %d in %.1f s: %s\n", $claim, $peak, $rc, $seconds, $error);
+    $server->Stop();
+  }
+}
+
+if ($maxspeed > 0) {
+  // Fragments of about 300 KB, the size on which a per-connection cap overshoots,
+  // enough for about 10 s at the limit, with 40 ms of latency per request.
+  $count = max(8, (int)ceil($maxspeed * 10 / 300));
+  $dir = MakeStream('paced', ['--fragments', (string)$count, '--video-bytes', '12000', '--latency', '40',
+                              '--no-source']);
+  $bytes = array_sum(array_map('filesize', glob("$dir/media_*Frag*")));
+  $server = new FixtureServer($dir);
+  $start = microtime(true);
+  [$rc] = RunProcess([PHP_BINARY, $script, '--manifest', $server->Url('manifest.f4m'), '--delete', '--maxspeed',
+                      (string)$maxspeed], TempFolder('paced-out'), 600);
+  $seconds = microtime(true) - $start;
+  $rate = $bytes / 1024 / $seconds;
+  printf("maxspeed %d KB/s: %.0f KB in %.2f s = %.0f KB/s, %+.1f %% of the limit (exit %d)\n", $maxspeed,
+         $bytes / 1024, $seconds, $rate, 100 * ($rate / $maxspeed - 1), $rc);
+  $server->Stop();
+}
 
 if ($memory_mb > 0) {
   // Fragments of 4 s hold about 1.9 MB.

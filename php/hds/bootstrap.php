@@ -58,6 +58,7 @@ final class ByteReader {
 }
 
 const kLiveFragmentsPerSegment = 0xFFFFFFFF;
+const kMaxFragmentNumber = 0xFFFFFFFF;
 
 final class Bootstrap {
   public bool $live = false;
@@ -109,7 +110,13 @@ final class Bootstrap {
     $r->U32();
     $r->SkipStrings();
     $runs = [];
-    for ($n = $r->U32(); $n > 0; $n--) $runs[] = [$r->U32(), $r->U32()];
+    for ($n = $r->U32(); $n > 0; $n--) {
+      $run = [$r->U32(), $r->U32()];
+      if ($runs && $run[0] < end($runs)[0]) {
+        throw new HdsError('The bootstrap is damaged: its segment runs are out of order', kExitFailure);
+      }
+      $runs[] = $run;
+    }
     return $runs;
   }
 
@@ -148,28 +155,54 @@ final class Bootstrap {
   public function LastFragment(): int {
     $last = $this->LastBySegments() ?? $this->LastByTime();
     $end = $this->EndMarker();
-    return $end === null ? $last : min($last, $end - 1);
+    // Fragment numbers are 32-bit fields: a count beyond them can only be a
+    // claim, and the download stops at the first fragment that is missing.
+    return min($end === null ? $last : min($last, $end - 1), kMaxFragmentNumber);
   }
 
   private function LastBySegments(): ?int {
     if ($this->live || !$this->segment_runs) return null;
+    $total = $this->SegmentFragments();
+    return $total === null ? null : CheckedSum($this->SegmentOrigin(), $total, -1);
+  }
+
+  // The fragments that the segment runs count, or null for a live count.
+  private function SegmentFragments(): ?int {
     $total = 0;
     foreach ($this->segment_runs as $i => [$segment, $per_segment]) {
       if ($per_segment === kLiveFragmentsPerSegment) return null;
       // The last run stands for one segment.
       $next = $this->segment_runs[$i + 1][0] ?? $segment + 1;
-      $total += max(0, $next - $segment) * $per_segment;
+      $total = CheckedSum($total, CheckedProduct(max(0, $next - $segment), $per_segment));
     }
-    return $this->FirstFragment() + $total - 1;
+    return $total;
+  }
+
+  // The fragment number that the segment runs count from. They count the whole
+  // presentation from fragment 1, while the fragment runs of a sliding window
+  // list only its last fragments. Segment runs that count fewer fragments than
+  // the first listed number can only count the listed ones, from there.
+  private function SegmentOrigin(): int {
+    $listed = $this->FirstFragment();
+    $total = $this->SegmentFragments();
+    return $total === null || $total >= $listed ? 1 : $listed;
   }
 
   private function LastByTime(): int {
-    $now = intdiv($this->current_time * $this->fragment_timescale, $this->timescale);
+    if ($this->current_time < 0) throw self::OutOfRange('current time');
+    $now = intdiv(CheckedProduct($this->current_time, $this->fragment_timescale), $this->timescale);
     for ($i = count($this->fragment_runs) - 1; $i >= 0; $i--) {
       [$first, $time, $duration] = $this->fragment_runs[$i];
-      if ($duration > 0) return $first + max(0, intdiv($now - $time, $duration)) - 1;
+      if ($duration === 0) continue;
+      if ($time < 0) throw self::OutOfRange('fragment timestamp');
+      return CheckedSum($first, max(0, intdiv($now - $time, $duration)), -1);
     }
     return $this->FirstFragment() - 1;
+  }
+
+  // 64-bit fields (unsigned in the box) at 2^63 or more read as negative numbers.
+  private static function OutOfRange(string $field): HdsError {
+    return new HdsError("The bootstrap is damaged: its $field is out of range", kExitFailure);
   }
 
   // Seconds between two fragments, for pacing the polls of a live stream.
@@ -182,17 +215,31 @@ final class Bootstrap {
   }
 
   public function SegmentOf(int $fragment): int {
-    $index = $fragment - $this->FirstFragment();
+    $index = $fragment - $this->SegmentOrigin();
     foreach ($this->segment_runs as $i => [$segment, $per_segment]) {
       $next = $this->segment_runs[$i + 1][0] ?? null;
       if ($per_segment === kLiveFragmentsPerSegment || $per_segment === 0 || $next === null) {
-        return $segment + ($per_segment > 0 && $per_segment !== kLiveFragmentsPerSegment
-                                ? intdiv(max(0, $index), $per_segment) : 0);
+        return CheckedSum($segment, $per_segment > 0 && $per_segment !== kLiveFragmentsPerSegment
+                                        ? intdiv(max(0, $index), $per_segment) : 0);
       }
-      $span = ($next - $segment) * $per_segment;
+      $span = CheckedProduct(max(0, $next - $segment), $per_segment);
       if ($index < $span) return $segment + intdiv(max(0, $index), $per_segment);
       $index -= $span;
     }
     return 1;
   }
+}
+
+// Sums and products of bootstrap numbers. PHP turns an integer that overflows
+// into a float; a bootstrap that gets there is damaged, not a type error.
+function CheckedSum(int ...$terms): int {
+  $sum = array_sum($terms);
+  if (!is_int($sum)) throw new HdsError('The bootstrap is damaged: its fragment numbers overflow', kExitFailure);
+  return $sum;
+}
+
+function CheckedProduct(int $a, int $b): int {
+  $product = $a * $b;
+  if (!is_int($product)) throw new HdsError('The bootstrap is damaged: its fragment counts overflow', kExitFailure);
+  return $product;
 }

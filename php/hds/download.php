@@ -6,6 +6,9 @@ declare(strict_types=1);
 const kLiveBacklog = 3;
 // A live stream that brings nothing new for this many polls is taken as ended.
 const kLiveIdlePolls = 10;
+// Fragments handed out ahead of the next one to join, at least; a bootstrap
+// may claim billions, so they are made as the join moves on.
+const kFetchWindow = 32;
 
 final class Downloader {
   private ?Http $http_ = null;
@@ -13,7 +16,7 @@ final class Downloader {
   private Media $media_;
   private string $fragment_base_ = '';
   private ?FlvWriter $writer_ = null;
-  private array $fragment_files_ = [];
+  private array $fragment_files_ = [];  // --fragments: the files joined
   private int $done_ = 0;
   private int $total_ = 0;
 
@@ -96,21 +99,35 @@ final class Downloader {
     return Bootstrap::Parse($m->bootstrap_data ?? '');
   }
 
+  // Records a live stream until it ends. Whatever ends the recording once a
+  // fragment is in the file, the file is kept as the recording: a live stream
+  // has no end to miss. Only the output's own failure, or a recording with
+  // nothing in it, fails.
   private function DownloadLive(Bootstrap $bootstrap): void {
+    try {
+      $reason = $this->RecordLive($bootstrap);
+    } catch (HdsError $e) {
+      if (!$this->writer_->HasMedia()) throw $e;
+      $reason = rtrim($e->getMessage(), '.');
+    }
+    $this->log_->Info("Recording stopped: $reason");
+  }
+
+  // Returns why the recording stopped.
+  private function RecordLive(Bootstrap $bootstrap): string {
     $edge = $bootstrap->LastFragment();
     $next = $this->o_->start ?? max($bootstrap->FirstFragment(), $edge - kLiveBacklog + 1);
     $this->log_->Info("Live stream: starting at fragment $next");
     for ($idle = 0;;) {
       if ($next <= $edge) {
         $this->total_ += $edge - $next + 1;
-        if (!$this->DownloadRange($bootstrap, $next, $edge)) return;
+        if (!$this->DownloadRange($bootstrap, $next, $edge)) return 'the --duration is reached';
         $next = $edge + 1;
         $idle = 0;
       } elseif (++$idle > kLiveIdlePolls) {
-        $this->log_->Info('The live stream brings no new fragments; stopping');
-        return;
+        return 'the live stream brought no new fragments for ' . kLiveIdlePolls . ' polls';
       }
-      if (!$bootstrap->live || $bootstrap->EndMarker() !== null) return;
+      if (!$bootstrap->live || $bootstrap->EndMarker() !== null) return 'the live stream has ended';
       usleep((int)(1e6 * min(4.0, max(0.25, $bootstrap->FragmentSeconds()))));
       $bootstrap = $this->LoadBootstrap(true);
       $edge = $bootstrap->LastFragment();
@@ -118,45 +135,51 @@ final class Downloader {
   }
 
   // Downloads fragments $first..$last, reusing files already on disk, and joins
-  // them in order as they arrive. Returns false when --duration was reached.
+  // them in order as they arrive. Fragments are handed out as the join moves
+  // on, a window ahead of it, so memory stays flat however many the bootstrap
+  // claims. Returns false when --duration was reached.
   private function DownloadRange(Bootstrap $bootstrap, int $first, int $last): bool {
-    $jobs = [];
+    $next = $first;  // the next fragment to join
+    $queued = $first;  // the next fragment to hand out
     $ready = [];
-    for ($n = $first; $n <= $last; $n++) {
-      $name = 'Seg' . $bootstrap->SegmentOf($n) . "-Frag$n";
-      $path = $this->fragment_base_ . $name;
-      $this->fragment_files_[] = $path;
-      if (is_file($path)) {
-        $ready[$n] = $path;
-        continue;
-      }
-      $query = JoinQueries($this->media_->query, $this->Token());
-      $jobs[] = new FetchJob($n, $this->media_->url . $name . ($query !== '' ? "?$query" : ''), $path, $name);
-    }
-    if ($ready) $this->log_->Debug(count($ready) . ' fragments are already on disk');
-    $next = $first;
-    $join = function () use (&$next, &$ready, $last): bool {
-      while ($next <= $last && isset($ready[$next])) {
-        $this->log_->Progress(++$this->done_, $this->total_);
-        if (!$this->writer_->AppendFragment($ready[$next], basename($ready[$next]))) return false;
-        if ($this->o_->play) @unlink($ready[$next]);
+    $stopped = false;
+    $window = max(kFetchWindow, 2 * $this->o_->parallel);
+    $join = function () use (&$next, &$ready, &$stopped): bool {
+      while (!$stopped && isset($ready[$next])) {
+        $path = $ready[$next];
         unset($ready[$next]);
+        $this->log_->Progress(++$this->done_, $this->total_);
+        $stopped = !$this->writer_->AppendFragment($path, basename($path));
+        if ($this->o_->play) @unlink($path);
         $next++;
       }
-      return true;
+      return !$stopped;
     };
-    if (!$join()) return false;
-    $stopped = false;
-    $this->http_->FetchAll($jobs, function (FetchJob $job) use (&$ready, $join, &$stopped): bool {
+    $more = function () use (&$queued, &$next, &$ready, $join, $bootstrap, $last, $window): ?FetchJob {
+      while ($join() && $queued <= $last && $queued - $next < $window) {
+        $n = $queued++;
+        $name = 'Seg' . $bootstrap->SegmentOf($n) . "-Frag$n";
+        $path = $this->fragment_base_ . $name;
+        if (is_file($path)) {
+          $this->log_->Debug("$name is already on disk");
+          $ready[$n] = $path;
+          continue;
+        }
+        $query = JoinQueries($this->media_->query, $this->Token());
+        return new FetchJob($n, $this->media_->url . $name . ($query !== '' ? "?$query" : ''), $path, $name);
+      }
+      return null;
+    };
+    $this->http_->FetchAll($more, function (FetchJob $job) use (&$ready, $join): bool {
       $ready[$job->key] = $job->path;
-      return !($stopped = !$join());
+      return $join();
     });
     return !$stopped && $next > $last;
   }
 
   private function JoinExisting(string $base): void {
     $files = [];
-    foreach (glob(str_replace(['[', '*', '?'], ['[[]', '[*]', '[?]'], $base) . '*') ?: [] as $path) {
+    foreach (glob(GlobQuote($base) . '*') ?: [] as $path) {
       if (preg_match('/^(?:Seg(\d+)-Frag)?(\d+)$/', substr($path, strlen($base)), $m)) {
         $files[(int)$m[2]] = $path;
       }
@@ -187,9 +210,17 @@ final class Downloader {
   private function Complete(): void {
     $names = $this->writer_->Finish();
     if ($this->o_->delete) {
-      foreach ($this->fragment_files_ as $path) @unlink($path);
+      foreach ($this->fragment_files_ ?: $this->DownloadedFragments() as $path) @unlink($path);
     }
     foreach ($names as $name) $this->log_->Info("Saved $name");
+  }
+
+  // The fragment files of this manifest and media, by their names.
+  private function DownloadedFragments(): array {
+    $base = $this->fragment_base_;
+    if ($base === '') return [];
+    $files = glob(GlobQuote($base) . 'Seg*-Frag*') ?: [];
+    return array_filter($files, fn($f) => preg_match('/^Seg\d+-Frag\d+$/', substr($f, strlen($base))) === 1);
   }
 
   private function MakeOutputFolder(string $dir): void {
@@ -197,4 +228,9 @@ final class Downloader {
       throw new HdsError("Cannot create the folder $dir", kExitFailure);
     }
   }
+}
+
+// A file name as a glob pattern that matches only itself.
+function GlobQuote(string $name): string {
+  return str_replace(['[', '*', '?'], ['[[]', '[*]', '[?]'], $name);
 }

@@ -6,44 +6,6 @@ const kTagAudio = 8;
 const kTagVideo = 9;
 const kTagScript = 18;
 
-// Box headers of a fragment file: [type, payload start, payload end], or null at the end.
-// A size of 1 means a 64-bit size follows, a size of 0 runs to the end of the file.
-function ReadBoxHeader($fp, int $file_size): ?array {
-  $start = ftell($fp);
-  if ($file_size - $start < 8) return null;
-  $head = fread($fp, 8);
-  if ($head === false || strlen($head) < 8) return null;
-  $size = unpack('N', $head)[1];
-  $type = substr($head, 4);
-  $header = 8;
-  if ($size === 1) {
-    $large = fread($fp, 8);
-    if ($large === false || strlen($large) < 8) return null;
-    $size = unpack('J', $large)[1];
-    $header = 16;
-  } elseif ($size === 0) {
-    $size = $file_size - $start;
-  }
-  if ($size < $header || $start + $size > $file_size) return null;
-  return [$type, $start + $header, $start + $size];
-}
-
-// The payload range [start, end] of the fragment's first mdat box, or null.
-function FindMediaBox(string $path): ?array {
-  $fp = @fopen($path, 'rb');
-  if ($fp === false) return null;
-  $size = filesize($path);
-  try {
-    while (($box = ReadBoxHeader($fp, $size)) !== null) {
-      if ($box[0] === 'mdat') return [$box[1], $box[2]];
-      fseek($fp, $box[2]);
-    }
-    return null;
-  } finally {
-    fclose($fp);
-  }
-}
-
 // Writes an FLV (or a series of them with a size limit) from the tags of the
 // fragments, in order. Output goes to "<name>.flv.part" and takes its final
 // name only in Finish(), so that a broken download never looks complete.
@@ -51,7 +13,11 @@ final class FlvWriter {
   private $out_ = null;
   private int $flags_ = 0;
   private int $part_size_ = 0;
-  private int $preamble_size_ = 0;
+  private int $media_start_ = 0;
+  private ?int $cut_pos_ = null;
+  private int $cut_time_ = 0;
+  private int $media_tags_ = 0;
+  private bool $failed_ = false;
   private array $parts_ = [];
   private ?string $avc_header_ = null;
   private ?string $aac_header_ = null;
@@ -100,46 +66,64 @@ final class FlvWriter {
     return $names;
   }
 
+  // Whether media tags were written, and the output took every byte so far.
+  public function HasMedia(): bool { return $this->media_tags_ > 0 && !$this->failed_; }
+
   // Leaves the partial output where it is, for a later resume.
   public function Abandon(): void {
     if ($this->out_ !== null) $this->Close();
   }
 
   private function AppendTags($fp, int $end, string $label): bool {
+    $skipped = 0;
     while (ftell($fp) + 11 <= $end) {
       $head = fread($fp, 11);
       $first = ord($head[0]);
       $type = $first & 0x1f;
-      $length = (ord($head[1]) << 16) | (ord($head[2]) << 8) | ord($head[3]);
+      $length = TagLength($head);
       $time = (ord($head[7]) << 24) | (ord($head[4]) << 16) | (ord($head[5]) << 8) | ord($head[6]);
       if (ftell($fp) + $length > $end) {
         throw new HdsError("Fragment $label is damaged: a tag runs past its data", kExitFailure);
       }
-      if ($first & 0x20) {
+      if (!IsMediaTag($first, $length)) {
+        $skipped++;
+        fseek($fp, min($end, ftell($fp) + $length + 4));
+        continue;
+      }
+      if (($first & 0x20) && $type !== kTagScript) {
         throw new HdsError("Fragment $label is encrypted; encrypted content is not supported",
                            kExitProtected);
       }
-      $data = $length > 0 ? fread($fp, $length) : '';
+      $data = fread($fp, $length);
       fseek($fp, min($end, ftell($fp) + 4));  // previous tag size
       if ($this->IsRepeatedHeader($type, $data)) continue;
       $out_time = $this->MapTime($type, $time);
       if ($this->end_ms_ !== null && $out_time >= $this->end_ms_) return false;
       $this->WriteTag($type, $out_time, $data);
+      $this->media_tags_++;
     }
+    if ($skipped > 0) $this->log_->Debug("Fragment $label: $skipped tags that are not media left out");
     return true;
   }
 
   // Fragments repeat the codec configuration; only the first copy is kept.
   private function IsRepeatedHeader(int $type, string $data): bool {
-    if (strlen($data) < 2 || ord($data[1]) !== 0) return false;
-    if ($type === kTagVideo && (ord($data[0]) & 0x0f) === 7) {
+    if (!$this->IsCodecHeader($type, $data)) return false;
+    if ($type === kTagVideo) {
       if ($this->avc_header_ !== null) return true;
       $this->avc_header_ = $data;
-    } elseif ($type === kTagAudio && (ord($data[0]) >> 4) === 10) {
+    } else {
       if ($this->aac_header_ !== null) return true;
       $this->aac_header_ = $data;
     }
     return false;
+  }
+
+  // An AVC or AAC configuration record (packet type 0).
+  private function IsCodecHeader(int $type, string $data): bool {
+    if (strlen($data) < 2 || ord($data[1]) !== 0) return false;
+    return ($type === kTagVideo && (ord($data[0]) & 0x0f) === 7) ||
+           ($type === kTagAudio && (ord($data[0]) >> 4) === 10);
   }
 
   // Streams that start late are moved to start at 0, and a jump of more than
@@ -166,9 +150,8 @@ final class FlvWriter {
     while (ftell($fp) + 11 <= $end && $flags !== 5) {
       $head = fread($fp, 11);
       $type = ord($head[0]) & 0x1f;
-      if ($type === kTagAudio) $flags |= 4;
-      if ($type === kTagVideo) $flags |= 1;
-      fseek($fp, ftell($fp) + ((ord($head[1]) << 16) | (ord($head[2]) << 8) | ord($head[3])) + 4);
+      if (IsMediaTag(ord($head[0]), TagLength($head))) $flags |= [kTagAudio => 4, kTagVideo => 1][$type] ?? 0;
+      fseek($fp, ftell($fp) + TagLength($head) + 4);
     }
     return $flags;
   }
@@ -180,38 +163,82 @@ final class FlvWriter {
     } else {
       $path = ($this->split_bytes_ > 0 ? $this->name_ . '-' . (count($this->parts_) + 1) : $this->name_)
               . '.flv.part';
-      $this->out_ = @fopen($path, 'wb');
+      // Read back too: a split moves the end of a part into the next one.
+      $this->out_ = @fopen($path, 'w+b');
       if ($this->out_ === false) throw new HdsError("Cannot create $path", kExitFailure);
       $this->parts_[] = $path;
     }
     $this->part_size_ = 0;
+    $this->cut_pos_ = null;
     $this->Write("FLV\x01" . chr($flags) . pack('N', 9) . pack('N', 0));
     if ($this->metadata_ !== null) $this->WriteTag(kTagScript, 0, $this->metadata_, false);
-    $this->preamble_size_ = $this->part_size_;
+    $this->media_start_ = $this->part_size_;
   }
 
   private function Close(): void {
-    if (!fclose($this->out_)) throw new HdsError('Cannot write the output file', kExitFailure);
+    $this->CloseFile($this->out_);
     $this->out_ = null;
   }
 
-  private function WriteTag(int $type, int $time, string $data, bool $may_split = true): void {
-    $length = strlen($data);
-    if ($may_split && $this->split_bytes_ > 0 && $this->part_size_ > $this->preamble_size_ &&
-        $this->part_size_ + $length + 15 > $this->split_bytes_) {
-      // Each file of a split starts with the codec configuration, so it plays on its own.
-      $this->Close();
-      $this->Open($this->flags_);
-      if ($this->avc_header_ !== null) $this->WriteTag(kTagVideo, $time, $this->avc_header_, false);
-      if ($this->aac_header_ !== null) $this->WriteTag(kTagAudio, $time, $this->aac_header_, false);
+  private function CloseFile($fp): void {
+    if (!fclose($fp)) {
+      $this->failed_ = true;
+      throw new HdsError('Cannot write the output file', kExitFailure);
     }
+  }
+
+  private function WriteTag(int $type, int $time, string $data, bool $may_split = true): void {
+    if ($may_split && $this->split_bytes_ > 0 && $this->name_ !== null) $this->SplitBefore($type, $time, $data);
+    $length = strlen($data);
     $this->Write(chr($type) . substr(pack('N', $length), 1) . substr(pack('N', $time), 1) .
                  chr(($time >> 24) & 0xff) . "\0\0\0" . $data . pack('N', $length + 11));
+  }
+
+  // A part that would pass the size limit ends before a video keyframe, so
+  // that the next part starts on one, after the codec configuration, and
+  // plays without damage. The cut goes at the last keyframe of the part, and
+  // what follows it moves on to the next part. With no keyframe to cut at, the
+  // part runs on to the next one. Streams without video are cut at any tag.
+  private function SplitBefore(int $type, int $time, string $data): void {
+    $keyframe = ($this->flags_ & 1) === 0 ||
+                ($type === kTagVideo && (ord($data[0]) >> 4) === 1 && !$this->IsCodecHeader($type, $data));
+    $has_media = $this->part_size_ > $this->media_start_;
+    if (!$has_media || $this->part_size_ + strlen($data) + 15 <= $this->split_bytes_) {
+      if ($keyframe && $has_media) [$this->cut_pos_, $this->cut_time_] = [$this->part_size_, $time];
+      return;
+    }
+    if ($keyframe) {
+      $this->NextPart($time, null);
+    } elseif ($this->cut_pos_ !== null) {
+      $this->NextPart($this->cut_time_, $this->cut_pos_);
+    }
+  }
+
+  // Starts the next part with the codec configuration, then the bytes of the
+  // current part from $carry_from on, which the current part loses.
+  private function NextPart(int $time, ?int $carry_from): void {
+    $previous = $this->out_;
+    $previous_size = $this->part_size_;
+    $this->Open($this->flags_);
+    if ($this->avc_header_ !== null) $this->WriteTag(kTagVideo, $time, $this->avc_header_, false);
+    if ($this->aac_header_ !== null) $this->WriteTag(kTagAudio, $time, $this->aac_header_, false);
+    $this->media_start_ = $this->part_size_;
+    if ($carry_from !== null) {
+      $length = $previous_size - $carry_from;
+      $moved = fseek($previous, $carry_from) === 0 ? stream_copy_to_stream($previous, $this->out_) : false;
+      if ($moved !== $length || !ftruncate($previous, $carry_from)) {
+        $this->failed_ = true;
+        throw new HdsError('Cannot write the output file (disk full?)', kExitFailure);
+      }
+      $this->part_size_ += $moved;
+    }
+    $this->CloseFile($previous);
   }
 
   private function Write(string $bytes): void {
     $written = fwrite($this->out_, $bytes);
     if ($written !== strlen($bytes)) {
+      $this->failed_ = true;
       throw new HdsError('Cannot write the output file (disk full or closed pipe?)', kExitFailure);
     }
     $this->part_size_ += $written;

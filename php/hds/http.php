@@ -13,44 +13,61 @@ final class FetchJob {
 
 final class Http {
   private CurlMultiHandle $multi_;
+  private ?Pacer $pacer_ = null;
 
   public function __construct(private Options $o_, private Console $log_) {
     RequireExtension('curl', 'php-curl');
     $this->multi_ = curl_multi_init();
+    if ($o_->maxspeed !== null) $this->pacer_ = new Pacer($o_->maxspeed * 1024);
   }
 
   // Fetches a small document into memory. Client errors fail at once; server
   // and network errors are retried like fragments. Throws HdsError naming $what.
-  public function Get(string $url, string $what, bool $no_cache = false): string {
+  // $final_url receives the address that answered, after any redirects.
+  public function Get(string $url, string $what, bool $no_cache = false, ?string &$final_url = null): string {
     for ($try = 1;; $try++) {
       $h = $this->NewHandle($url, false);
-      curl_setopt($h, CURLOPT_RETURNTRANSFER, true);
+      $body = '';
+      curl_setopt($h, CURLOPT_WRITEFUNCTION, function ($h, string $data) use (&$body): int {
+        $body .= $data;
+        $this->pacer_?->Take(strlen($data));
+        return strlen($data);
+      });
       if ($no_cache) curl_setopt($h, CURLOPT_HTTPHEADER, ['Cache-Control: no-cache', 'Pragma: no-cache']);
-      $body = curl_exec($h);
+      $ok = curl_exec($h) !== false;
       $status = curl_getinfo($h, CURLINFO_RESPONSE_CODE);
       $error = curl_error($h);
-      $this->log_->Debug("GET $url -> " . ($body === false ? $error : "HTTP $status"));
-      if ($body !== false && $status >= 200 && $status < 300) return $body;
-      if ($body !== false && ($status === 401 || $status === 403)) {
+      $this->log_->Debug("GET $url -> " . ($ok ? "HTTP $status" : $error));
+      if ($ok && $status >= 200 && $status < 300) {
+        $final_url = curl_getinfo($h, CURLINFO_EFFECTIVE_URL) ?: $url;
+        return $body;
+      }
+      if ($ok && ($status === 401 || $status === 403)) {
         throw new HdsError("Access denied to the $what (HTTP $status): $url", kExitFailure);
       }
-      $reason = $body === false ? $error : "HTTP $status";
-      if (($body !== false && $status < 500) || $try >= $this->o_->retries) {
+      $reason = $ok ? "HTTP $status" : $error;
+      if (($ok && $status < 500) || $try >= $this->o_->retries) {
         throw new HdsError("Cannot fetch the $what ($reason): $url", kExitFailure);
       }
       usleep(self::BackoffMicros($try));
     }
   }
 
-  // Downloads the jobs, up to --parallel at a time, each into "<path>.tmp" and
-  // renamed to its path once complete and holding media data, so that a file
-  // at the final path is always whole. $done(FetchJob) runs as each one lands;
-  // returning false stops the rest. A job that fails --retries times throws.
-  public function FetchAll(array $jobs, callable $done): void {
-    $queue = array_values($jobs);
+  // Downloads the jobs that $more hands out (null: none for now), up to
+  // --parallel at a time, each into "<path>.tmp" and renamed to its path once
+  // complete and holding media tags, so that a file at the final path is
+  // always whole. $done(FetchJob) runs as each one lands and may let $more
+  // hand out more; returning false stops the rest. Ends when nothing is left
+  // to fetch. Jobs are joined in the order of their keys, so the download is
+  // lost once the lowest outstanding job has failed --retries times: that
+  // one's failure is thrown, whatever failed after it.
+  public function FetchAll(callable $more, callable $done): void {
+    $queue = [];  // jobs waiting for another try
     $active = [];
+    $outstanding = [];  // key => true, for jobs handed out that have not landed
+    $lost = [];  // key => HdsError, for jobs out of tries
     try {
-      while ($queue || $active) {
+      while (true) {
         $now = microtime(true);
         foreach ($queue as $i => $job) {
           if (count($active) >= $this->o_->parallel) break;
@@ -58,7 +75,13 @@ final class Http {
           unset($queue[$i]);
           $active[] = $this->Start($job);
         }
+        while (count($active) < $this->o_->parallel && ($job = $more()) !== null) {
+          $outstanding[$job->key] = true;
+          $active[] = $this->Start($job);
+        }
         if (!$active) {
+          if (!$queue && $lost) throw $lost[min(array_keys($lost))];
+          if (!$queue) return;
           usleep((int)(1e6 * max(0.01, min(array_map(fn($j) => $j->ready_at, $queue)) - $now)));
           continue;
         }
@@ -71,11 +94,18 @@ final class Http {
           $id = array_search($info['handle'], array_column($active, 0), true);
           $entry = $active[$id];
           array_splice($active, $id, 1);
-          if ($this->Finish($entry, $info['result'])) {
-            if ($done($entry[2]) === false) return;
+          $job = $entry[2];
+          $outcome = $this->Finish($entry, $info['result']);
+          if ($outcome === true) {
+            unset($outstanding[$job->key]);
+            if ($done($job) === false) return;
+          } elseif ($outcome === false) {
+            $queue[] = $job;
           } else {
-            $queue[] = $entry[2];
+            $lost[$job->key] = $outcome;
           }
+          $first = $outstanding ? min(array_keys($outstanding)) : null;
+          if ($first !== null && isset($lost[$first])) throw $lost[$first];
         }
         if (!$finished && $running > 0) curl_multi_select($this->multi_, 0.25);
       }
@@ -93,32 +123,33 @@ final class Http {
     $fp = @fopen($job->path . '.tmp', 'wb');
     if ($fp === false) throw new HdsError("Cannot write the fragment file {$job->path}", kExitFailure);
     $h = $this->NewHandle($job->url, true);
-    curl_setopt($h, CURLOPT_FILE, $fp);
-    if ($this->o_->maxspeed !== null) {
-      // The limit is for all connections together.
-      $share = max(1, intdiv($this->o_->maxspeed * 1024, $this->o_->parallel));
-      curl_setopt($h, CURLOPT_MAX_RECV_SPEED_LARGE, $share);
-    }
+    curl_setopt($h, CURLOPT_WRITEFUNCTION, function ($h, string $data) use ($fp): int {
+      $this->pacer_?->Take(strlen($data));
+      return (int)@fwrite($fp, $data);  // a short write fails the transfer with CURLE_WRITE_ERROR
+    });
     curl_multi_add_handle($this->multi_, $h);
     $this->log_->Debug("GET {$job->url} (try {$job->tries})");
     return [$h, $fp, $job];
   }
 
-  // Returns true when the job's file is complete; otherwise schedules a retry or throws.
-  private function Finish(array $entry, int $result): bool {
+  // Returns true when the job's file is complete, false when a retry is
+  // scheduled, or the error once the job is out of tries.
+  private function Finish(array $entry, int $result): bool|HdsError {
     [$h, $fp, $job] = $entry;
     $status = curl_getinfo($h, CURLINFO_RESPONSE_CODE);
     $error = curl_error($h);
     curl_multi_remove_handle($this->multi_, $h);
     $closed = fclose($fp);
     $tmp = $job->path . '.tmp';
+    $damaged = false;
     if ($result === CURLE_OK && $status >= 200 && $status < 300) {
       if (!$closed) throw new HdsError("Cannot write the fragment file {$job->path}", kExitFailure);
-      if (FindMediaBox($tmp) !== null) {
+      $reason = FragmentFault($tmp);
+      if ($reason === null) {
         if (!rename($tmp, $job->path)) throw new HdsError("Cannot write {$job->path}", kExitFailure);
         return true;
       }
-      $reason = 'no media data in the answer';
+      $damaged = true;
     } elseif ($result === CURLE_WRITE_ERROR) {
       throw new HdsError("Cannot write the fragment file {$job->path}", kExitFailure);
     } else {
@@ -127,8 +158,9 @@ final class Http {
     @unlink($tmp);
     $this->log_->Debug("{$job->name} failed: $reason");
     if ($job->tries >= $this->o_->retries) {
-      throw new HdsError("Fragment {$job->name} is unavailable after {$job->tries} tries ($reason): {$job->url}",
-                         kExitFailure);
+      $state = $damaged ? 'damaged' : 'unavailable';
+      return new HdsError("Fragment {$job->name} is $state after {$job->tries} tries ($reason): {$job->url}",
+                          kExitFailure);
     }
     $job->ready_at = microtime(true) + self::BackoffMicros($job->tries) / 1e6;
     return false;
@@ -151,6 +183,11 @@ final class Http {
       CURLOPT_SSL_VERIFYHOST => $this->o_->insecure ? 0 : 2,
     ]);
     if (!$fragment) curl_setopt($h, CURLOPT_ENCODING, '');
+    if ($this->pacer_ !== null) {
+      // Chunks of at most 1/8 s at the limit keep the pace smooth, and keep
+      // every connection above the low-speed abort at very low limits.
+      curl_setopt($h, CURLOPT_BUFFERSIZE, max(1024, min(16384, intdiv($this->o_->maxspeed * 1024, 8))));
+    }
     if ($this->o_->referrer !== null) curl_setopt($h, CURLOPT_REFERER, $this->o_->referrer);
     if ($this->o_->proxy !== null && (!$fragment || $this->o_->fproxy)) {
       curl_setopt($h, CURLOPT_PROXY, $this->o_->proxy);
@@ -161,5 +198,23 @@ final class Http {
   // 0.25 s, 0.5 s, 1 s, ... up to 8 s between tries.
   private static function BackoffMicros(int $tries): int {
     return (int)(250000 * min(32, 2 ** ($tries - 1)));
+  }
+}
+
+// Holds the whole download to --maxspeed, over all connections together: each
+// chunk is counted as it arrives, and while the total runs ahead of the limit
+// the one thread sleeps, which holds every transfer at once. A per-connection
+// cap cannot do this, as it overshoots on answers of a few hundred KB.
+final class Pacer {
+  // Time after an idle spell that may be caught up at once.
+  private const kCreditSeconds = 0.2;
+  private float $due_ = 0.0;
+
+  public function __construct(private int $bytes_per_second_) {}
+
+  public function Take(int $bytes): void {
+    $now = microtime(true);
+    $this->due_ = max($this->due_, $now - self::kCreditSeconds) + $bytes / $this->bytes_per_second_;
+    if ($this->due_ > $now) usleep((int)(1e6 * ($this->due_ - $now)));
   }
 }

@@ -23,16 +23,20 @@ final class Manifest {
 
   public static function Load(Http $http, string $url): Manifest {
     RequireExtension('SimpleXML', 'php-xml');
-    $xml = self::ParseXml($http->Get($url, 'manifest'), $url);
+    $xml = self::ParseXml($http->Get($url, 'manifest', false, $final_url), $url);
     $m = new Manifest();
-    $m->url = $url;
-    $m->query = QueryOf($url);
+    // Relative addresses resolve against the address that answered, after
+    // redirects (RFC 3986, 5.1.3). A query that the redirect brought is the
+    // token from then on; without one the asked address's query stays.
+    $m->url = $final_url;
+    $m->query = QueryOf($final_url) !== '' ? QueryOf($final_url) : QueryOf($url);
     if (isset($xml->drmAdditionalHeader) || isset($xml->drmAdditionalHeaderSet)) {
       throw new HdsError('The stream is DRM-protected; protected content is not supported', kExitProtected);
     }
     $m->live = strtolower(trim((string)$xml->streamType)) === 'live';
     $base = trim((string)$xml->baseURL);
-    $base = $base !== '' ? rtrim($base, '/') : substr(WithoutQuery($url), 0, strrpos(WithoutQuery($url), '/'));
+    $folder = WithoutQuery($final_url);
+    $base = $base !== '' ? rtrim($base, '/') : substr($folder, 0, strrpos($folder, '/'));
     $bootstraps = [];
     foreach ($xml->bootstrapInfo as $info) $bootstraps[(string)$info['id']] = $info;
     foreach ($xml->media as $node) {

@@ -12,6 +12,7 @@
 #include "platform/command_line.h"
 #include "platform/linux/batch_interpreter.h"
 #include "platform/linux/native_path.h"
+#include "platform/linux/process_spawn.h"
 #include "platform/linux/program_search.h"
 
 extern char** environ;

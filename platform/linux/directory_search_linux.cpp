@@ -13,7 +13,9 @@ namespace platform {
 namespace {
 
 // Fills the entry from the file system. False when the entry vanished since it
-// was read.
+// was read. The attributes map as follows: read-only when the owner cannot
+// write, hidden when the name begins with '.', archive for a regular file,
+// reparse point for a symbolic link; nothing is a system file here.
 bool Describe(int dir_fd, const char* native_name, std::string ansi_name, DirectoryEntry* entry) {
   struct stat st;
   if (fstatat(dir_fd, native_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;

@@ -9,6 +9,7 @@
 
 #include "platform/known_folders.h"
 #include "platform/linux/native_path.h"
+#include "platform/linux/private_folder.h"
 
 namespace platform {
 namespace {
@@ -49,7 +50,10 @@ struct FolderRule {
   const char* below;     // appended to the folder found
 };
 
-// Indexed by KnownFolder.
+// Indexed by KnownFolder. The documents and the desktop come from the XDG
+// user folders, the rest from the XDG base folders or fixed places. There is
+// no counterpart of the favourites, and the menu has no separate programs
+// folder, so kPrograms is the menu's folder again.
 constexpr FolderRule kFolderRules[] = {
     {Source::kUserDir, "XDG_DOCUMENTS_DIR", "/Documents", ""},
     {Source::kNone, "", "", ""},

@@ -14,4 +14,9 @@ std::string ToNativePath(std::string_view windows_path);
 // "/home/a/x.txt" (UTF-8) -> "\home\a\x.txt" (ANSI).
 std::string FromNativePath(std::string_view native_path);
 
+// The running program's path in native form, as GetProgramFilePath gives it
+// in Windows form; empty text when it cannot be read. Defined in
+// program_file_linux.cpp.
+std::string GetNativeProgramFilePath();
+
 }  // namespace platform

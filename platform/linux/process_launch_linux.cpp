@@ -11,6 +11,7 @@
 #include "platform/command_line.h"
 #include "platform/linux/batch_interpreter.h"
 #include "platform/linux/native_path.h"
+#include "platform/linux/process_spawn.h"
 #include "platform/linux/program_search.h"
 #include "platform/process_launch.h"
 
@@ -107,6 +108,8 @@ void ChildProcess::Release() {
   int pid = pid_;
   pid_ = -1;
   // Nobody waits for this child: a thread of its own reaps it when it ends.
+  // The thread waits for that pid only, so other waiters (such as QProcess)
+  // are not disturbed and no zombie is left behind.
   // If no thread can be made, the child stays a zombie until we exit.
   try {
     std::thread([pid] { WaitForPid(pid); }).detach();

@@ -132,6 +132,9 @@ bool ReadStat(int proc_fd, std::string_view pid, StatFields& fields, char* buffe
 
 }  // namespace
 
+// A walk over /proc: one small read of each process's stat (whose start time
+// is in clock ticks after boot), more only for a name that the kernel cut
+// short. Zombies, ended but not yet reaped, are passed over.
 struct ProcessSnapshot::Walk {
   int proc_fd = -1;
   DIR* dir = nullptr;

@@ -6,7 +6,6 @@
 #include "platform/ansi_text.h"
 #include "platform/linux/native_path.h"
 #include "platform/linux/program_search.h"
-#include "platform/program_file.h"
 
 namespace platform {
 namespace {

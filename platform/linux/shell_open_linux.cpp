@@ -2,6 +2,7 @@
 
 #include "platform/ansi_text.h"
 #include "platform/linux/native_path.h"
+#include "platform/linux/process_spawn.h"
 #include "platform/linux/program_search.h"
 #include "platform/shell_open.h"
 
@@ -20,6 +21,8 @@ bool HasUrlScheme(std::string_view target) {
   return true;
 }
 
+// The desktop's opener is xdg-open. The child is reaped when it ends (see
+// ChildProcess), so nothing is left behind.
 void OpenWithDesktop(const std::string& target, const SpawnOptions& options) {
   std::string opener = FindRunnable(ProgramSearchPaths("xdg-open", SearchOrder::kPathOnly));
   if (opener.empty()) return;

@@ -73,7 +73,7 @@ AppTestWorld::~AppTestWorld() {
 
 std::unique_ptr<MainWindow> AppTestWorld::Open() {
   if (!valid_) return nullptr;
-  std::unique_ptr<MainWindow> window = OpenMainWindow();
+  std::unique_ptr<MainWindow> window = OpenMainWindow(job_paths_);
   if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
   return window;
 }

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/job_paths.h"
 #include "app/main_window.h"
 
 // A private world for one test of Quenlo's windows: its own folder as the
 // current directory (where Quenlo finds "工具.exe" and "使用说明.txt"), its own
-// temporary folder (TMPDIR, so TempDir is private), a recorder that answers
+// temporary folder (TMPDIR, so the job's paths are private), a recorder that answers
 // every message box, and a recording xdg-open first on PATH, so that nothing
 // reaches the desktop.
 class AppTestWorld {
@@ -36,6 +37,8 @@ class AppTestWorld {
   // Opens the main window as start-up does and waits until it is active;
   // nullptr when the world or the window could not be made.
   std::unique_ptr<MainWindow> Open();
+  // The job's paths of the window that Open() made.
+  const JobPaths& job_paths() const { return job_paths_; }
 
   // Puts the stand-in sniffing tool into the folder as 工具.exe.
   bool PlaceStandInTool();
@@ -59,6 +62,7 @@ class AppTestWorld {
   bool PlaceRecordingOpener();
 
   QTemporaryDir folder_;
+  JobPaths job_paths_;
   bool valid_ = false;
   QString old_current_;
   QByteArray old_tmpdir_;

@@ -20,8 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/completion.h"
-#include "app/temp_dir.h"
+#include "app/download_watch.h"
 #include "app/ui_operations.h"
 #include "app_test_support.h"
 #include "platform/file_system.h"
@@ -35,12 +34,12 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-QString WorkDir() { return NativePath(WorkFolder()); }
+QString WorkDir(const AppTestWorld& world) { return NativePath(world.job_paths().WorkFolder()); }
 QString RunFolder() { return NativePath(GetRunDirectory()); }
 QString VideoPath() { return RunFolder() + "/download/video.flv"; }
 
-QStringList WorkFiles() {
-  return QDir(WorkDir()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+QStringList WorkFiles(const AppTestWorld& world) {
+  return QDir(WorkDir(world)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 // One download of the stand-in downloader, told what to leave behind. The
@@ -221,7 +220,7 @@ void DownloadTest::addressReachesTheInterpreter() {
 
   const QJsonObject record = download.Record();
   QVERIFY(!record.isEmpty());
-  QCOMPARE(record["cwd"].toString(), WorkDir());
+  QCOMPARE(record["cwd"].toString(), WorkDir(world));
   const QStringList argv{"php/adobehds.php", "--manifest", address, "--delete"};
   QCOMPARE(record["argv"].toVariant().toStringList(), argv);
   // hds.bat holds the trimmed address in ANSI bytes, each '%' doubled.
@@ -234,8 +233,8 @@ void DownloadTest::addressReachesTheInterpreter() {
   // folder is emptied but for the php folder.
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
   QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
-  QCOMPARE(WorkFiles(), QStringList());
-  QVERIFY(QFile::exists(WorkDir() + "/php/php.exe"));
+  QCOMPARE(WorkFiles(world), QStringList());
+  QVERIFY(QFile::exists(WorkDir(world) + "/php/php.exe"));
 }
 
 void DownloadTest::rejectedAddressLeavesTheDownloadAlone_data() {
@@ -283,8 +282,8 @@ void DownloadTest::secondStartEndsTheFirstDownload() {
   const QJsonObject second = download.Record();
   QCOMPARE(second["argv"].toArray()[2].toString(), QString("http://x/second.f4m"));
   QTRY_VERIFY_WITH_TIMEOUT(!IsAlive(first), kWaitMs);
-  QVERIFY(!QFile::exists(WorkDir() + "/first.flv"));  // emptied before the second
-  QVERIFY(world.boxes.empty());                       // ended without a message
+  QVERIFY(!QFile::exists(WorkDir(world) + "/first.flv"));  // emptied before the second
+  QVERIFY(world.boxes.empty());                            // ended without a message
   QCOMPARE(window->PollPeriod(), 100);
   SetPollPeriod(0);
 }
@@ -298,7 +297,8 @@ void DownloadTest::lockedBatchFileIsReported() {
   // holder opens hds.bat without sharing and keeps it.
   std::unique_ptr<platform::ExclusiveFile> holder;
   QTimer::singleShot(0, [&] {
-    holder = platform::ExclusiveFile::OpenForWriting(TempDir + "hds_tmp\\hds.bat");
+    holder =
+        platform::ExclusiveFile::OpenForWriting(world.job_paths().TempDir() + "hds_tmp\\hds.bat");
     if (holder) (void)holder->Write("held");
   });
   download.Start(window.get(), "http://x/a.f4m");
@@ -311,7 +311,7 @@ void DownloadTest::lockedBatchFileIsReported() {
   QCOMPARE(GetStatusText(), util::Ansi("就绪！"));
   QCOMPARE(window->PollPeriod(), 0);
   (void)holder->Close();
-  QFile bat(WorkDir() + "/hds.bat");
+  QFile bat(WorkDir(world) + "/hds.bat");
   QVERIFY(bat.open(QIODevice::ReadOnly));
   QCOMPARE(bat.readAll(), QByteArray("held"));
 }
@@ -371,8 +371,8 @@ void DownloadTest::tickOutcomes() {
                               kWaitMs);
   }
   QCOMPARE(window->PollPeriod(), 0);
-  QCOMPARE(WorkFiles(), QStringList());
-  QVERIFY(QDir(WorkDir()).exists(dirs.isEmpty() ? "php" : dirs));
+  QCOMPARE(WorkFiles(world), QStringList());
+  QVERIFY(QDir(WorkDir(world)).exists(dirs.isEmpty() ? "php" : dirs));
 }
 
 void DownloadTest::onlyTheFirstListedVideoCounts() {
@@ -429,7 +429,7 @@ void DownloadTest::unreadableProcessListKeepsPolling() {
   download.Start(window.get(), "http://x/a.f4m");
   const qint64 php = download.Record()["pid"].toInteger();
   QVERIFY(php);
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(WorkDir() + "/part.flv"), kWaitMs);
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(WorkDir(world) + "/part.flv"), kWaitMs);
 
   // With no file descriptor left, the process list cannot be read: the
   // interpreter may still run, so every tick waits.
@@ -508,7 +508,7 @@ void DownloadTest::unwritableDestinationSavesInTheUserDownloads() {
     QCOMPARE(ReadAll(world.Path("home/Downloads/Quenlo/video.flv")), QByteArray("taken"));
   QTRY_COMPARE_WITH_TIMEOUT(download.ExplorerArguments(),
                             "/n,/select," + WindowsForm(target) + "\n", kWaitMs);
-  QCOMPARE(WorkFiles(), QStringList());
+  QCOMPARE(WorkFiles(world), QStringList());
 }
 
 void DownloadTest::unsavedVideoIsKeptFromTheNextStart() {
@@ -526,12 +526,12 @@ void DownloadTest::unsavedVideoIsKeptFromTheNextStart() {
   download.Start(window.get(), "http://x/a.f4m");
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
 
-  const QString kept = WorkDir() + "/kept/video.flv";
+  const QString kept = WorkDir(world) + "/kept/video.flv";
   QCOMPARE(Bytes(world.boxes[0].status), Bytes(util::Ansi("下载失败！视频未能保存，仍在：")) +
                                              Bytes(util::Ansi(kept.toStdString())));
   QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
   QCOMPARE(world.boxes[0].title, std::string("no"));
-  QCOMPARE(WorkFiles(), QStringList());
+  QCOMPARE(WorkFiles(world), QStringList());
   QCOMPARE(ReadAll(kept), QByteArray(8000, 'F'));
   QVERIFY(download.ExplorerArguments().isEmpty());
 
@@ -570,8 +570,8 @@ void DownloadTest::stop() {
   QCOMPARE(GetStatusText(), util::Ansi("下载已终止！"));
   QTRY_VERIFY_WITH_TIMEOUT(!IsAlive(php), kWaitMs);
   QCOMPARE(window->PollPeriod(), 0);
-  QVERIFY(WorkFiles().contains("part.flv"));
-  QVERIFY(WorkFiles().contains("hds.bat"));
+  QVERIFY(WorkFiles(world).contains("part.flv"));
+  QVERIFY(WorkFiles(world).contains("hds.bat"));
 }
 
 void DownloadTest::heldEscClosesOnlyTheBox() {

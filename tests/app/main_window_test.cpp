@@ -13,7 +13,6 @@
 #include <QTimer>
 
 #include "app/quenlo_app.h"
-#include "app/temp_dir.h"
 #include "app/ui_operations.h"
 #include "app_test_support.h"
 #include "util/ansi.h"
@@ -26,6 +25,7 @@ const QString kTool = QStringLiteral("工具.exe");
 // Notes, at the window's first Show event, what start-up had done by then.
 class ShowWatcher : public QObject {
  public:
+  explicit ShowWatcher(const AppTestWorld& world) : world_(world) {}
   bool shown = false;
   std::string temp_dir_at_show;
   QList<qint64> tools_at_show;
@@ -34,11 +34,14 @@ class ShowWatcher : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && watched->objectName() == "MainWindow" && !shown) {
       shown = true;
-      temp_dir_at_show = TempDir;
+      temp_dir_at_show = world_.job_paths().TempDir();
       tools_at_show = PidsNamed(kTool);
     }
     return false;
   }
+
+ private:
+  const AppTestWorld& world_;
 };
 
 }  // namespace
@@ -66,7 +69,7 @@ class MainWindowTest : public QObject {
 void MainWindowTest::startUpRunsCreatedHandlerBeforeShowing() {
   AppTestWorld world;
   QVERIFY(world.PlaceStandInTool());
-  ShowWatcher watcher;
+  ShowWatcher watcher(world);
   qApp->installEventFilter(&watcher);
   auto window = world.Open();
   qApp->removeEventFilter(&watcher);
@@ -74,7 +77,8 @@ void MainWindowTest::startUpRunsCreatedHandlerBeforeShowing() {
 
   QVERIFY(watcher.shown);
   QCOMPARE(watcher.temp_dir_at_show, GetSpecialFolder(kFolderTemp));
-  QVERIFY(!TempDir.empty() && TempDir.back() == '\\');
+  const std::string& temp_dir = world.job_paths().TempDir();
+  QVERIFY(!temp_dir.empty() && temp_dir.back() == '\\');
   QTRY_COMPARE(world.ToolPids().size(), 1);
   QVERIFY2(watcher.tools_at_show.contains(world.ToolPids().first()),
            "the sniffing tool was not running yet when the window was shown");

@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   QApplication application(argc, argv);
-  MainWindow window;
+  MainWindow window{MainWindowActions{}};
   window.Edit(EditBox::kManifest)->setText("https://example.com/live/video/manifest.f4m");
   window.show();
 

@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/temp_dir.h"
 #include "app_test_support.h"
 #include "util/ansi.h"
 #include "util/process_by_name.h"
@@ -98,7 +97,7 @@ void DownloadEndToEndTest::downloadsTheStream() {
                                 NativePath(GetRunDirectory()).replace('/', '\\').toUtf8() +
                                 "\\download\\video.flv\n",
                             kWaitMs);
-  QCOMPARE(QDir(NativePath(WorkFolder()))
+  QCOMPARE(QDir(NativePath(world.job_paths().WorkFolder()))
                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
            QStringList{"php"});
   qunsetenv("QUENLO_TEST_EXPLORER_RECORD");

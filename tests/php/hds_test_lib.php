@@ -163,3 +163,13 @@ final class FixtureServer {
 function MediaTagsOf(string $path): array {
   return array_values(array_filter(ReadFlv(file_get_contents($path))[1], fn($t) => $t[0] !== 18));
 }
+
+// The tags that a download of a fixture stream from media time $from_ms on
+// must hold, without the manifest's metadata: the codec configuration, then
+// the source's tags from there, moved to start at 0.
+function SourceFrom(string $srv_dir, int $from_ms): array {
+  $tags = array_slice(ReadFlv(file_get_contents("$srv_dir/source.flv"))[1], 3);
+  $tags = array_filter($tags, fn($t) => $t[1] >= $from_ms);
+  return array_merge([[9, 0, kAvcHeader], [8, 0, kAacHeader]],
+                     array_map(fn($t) => [$t[0], $t[1] - $from_ms, $t[2]], array_values($tags)));
+}

@@ -26,6 +26,12 @@ $shapes = [
     'stream' => ['--fragments', '5', '--base-url', '--fault', '2=403x2', '--fault', '4=503x2',
                  '--bootstrap', 'url', '--require-query', 'auth=xyz'],
     'args' => ['--auth', 'auth=xyz', '--delete'], 'query' => '?auth=xyz', 'media' => 'media_1000'],
+  'manifest that redirects to another folder, bootstrap url, token' => [
+    'stream' => ['--fragments', '4', '--moved', 'cdn', '--bootstrap', 'url', '--require-query', 'token=abc'],
+    'args' => ['--delete'], 'query' => '?token=abc', 'media' => 'media_1000'],
+  'set-level manifest that redirects to another folder' => [
+    'stream' => ['--set-level', '--bitrates', '900,300', '--fragments', '3', '--moved', 'cdn'],
+    'args' => ['--delete'], 'query' => '', 'media' => 'media_900'],
 ];
 foreach ($shapes as $label => $case) {
   $srv_dir = MakeStream('srv', $case['stream']);
@@ -58,6 +64,35 @@ foreach ($shapes as $label => $case) {
   RemoveTree($srv_dir);
   RemoveTree($out_dir);
 }
+
+// A sliding window: the bootstrap lists fragments 8 to 12 of 12, which are downloaded and no others.
+$srv_dir = MakeStream('window', ['--fragments', '12', '--window', '5']);
+$server = new FixtureServer($srv_dir);
+$dir = TempFolder('window-out');
+[$rc, $out, $err] = RunHds(['--manifest', $server->Url('manifest.f4m'), '--outfile', 'w'], $dir);
+$frags = array_map(fn($r) => (int)substr($r, strrpos($r, 'Frag') + 4),
+                   array_filter($server->Requests(), fn($r) => str_contains($r, 'Seg1-Frag')));
+sort($frags);
+Check($rc === 0 && $frags === range(8, 12)
+      && MediaTagsOf("$dir/w.flv") == SourceFrom($srv_dir, 7000),
+      'a sliding window on demand is downloaded from its first listed fragment to its end',
+      "rc=$rc $err " . implode(' ', $frags));
+$server->Stop();
+
+// --maxspeed paces the whole download: fragments of about 200 KB through 8
+// connections of a server with latency. Pacing cannot make it faster than the
+// limit, so only that bound is checked; bench/downloader measures the rate.
+$srv_dir = MakeStream('paced', ['--fragments', '6', '--video-bytes', '8000', '--latency', '20']);
+$server = new FixtureServer($srv_dir);
+$dir = TempFolder('paced-out');
+$kb = array_sum(array_map('filesize', glob("$srv_dir/media_*Frag*"))) / 1024;
+$started = microtime(true);
+[$rc, , $err] = RunHds(['--manifest', $server->Url('manifest.f4m'), '--outfile', 'p', '--maxspeed', '400'], $dir);
+$seconds = microtime(true) - $started;
+Check($rc === 0 && file_get_contents("$dir/p.flv") === file_get_contents("$srv_dir/source.flv")
+      && $seconds >= 0.8 * $kb / 400, '--maxspeed keeps the download at or below its limit',
+      sprintf('rc=%d %s %.0f KB in %.2f s', $rc, $err, $kb, $seconds));
+$server->Stop();
 
 // One stream for the option cases below.
 $srv_dir = MakeStream('srv', ['--bitrates', '1500,1000,500', '--fragments', '5']);
@@ -95,14 +130,20 @@ $parts = glob("$dir/part-*.flv");
 natsort($parts);
 $joined = [];
 $whole = true;
+$keyframes = [];
 foreach ($parts as $part) {
   $tags = ReadFlv(file_get_contents($part))[1];
   $whole = $whole && $tags[0][0] === 18 && $tags[1][2] === kAvcHeader && $tags[2][2] === kAacHeader
            && filesize($part) <= 0.03 * 1024 * 1024;
   $joined = array_merge($joined, array_slice($tags, $joined ? 3 : 1));
+  // The first video frame after the codec configuration: frame type 1 is a keyframe.
+  $video = array_values(array_filter(array_slice($tags, 3), fn($t) => $t[0] === 9));
+  $keyframes[basename($part)] = $video && ord($video[0][2][0]) >> 4 === 1;
 }
 Check($rc === 0 && count($parts) >= 3 && $whole && $joined == array_slice(ReadFlv($source)[1], 1) && !glob("$dir/*.part"),
       '--filesize splits into playable parts that hold the whole stream', implode(' ', ListFiles($dir)));
+Check($keyframes && !in_array(false, $keyframes, true), '--filesize starts every part on a keyframe',
+      json_encode($keyframes));
 
 // --fragments joins what an earlier run left (here: the fragments of a download without --delete).
 $dir = TempFolder('join');

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/linux/native_path.h"
+#include "platform/linux/private_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_processes.h"
 

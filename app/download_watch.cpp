@@ -1,8 +1,8 @@
-#include "app/completion.h"
+#include "app/download_watch.h"
 
 #include <cstdint>
 
-#include "app/temp_dir.h"
+#include "app/job_paths.h"
 #include "app/ui_operations.h"
 #include "app/video_destination.h"
 #include "util/ansi.h"
@@ -21,9 +21,8 @@ void ReportFailure() {
   ShowMessage(util::Ansi("下载失败!"), kIconInformation, "no");
 }
 
-// Deletes every file of the work folder but `keep`.
-void DeleteWorkFilesExcept(const std::string& keep) {
-  const std::string work = WorkFolder();
+// Deletes every file of the work folder `work` but `keep`.
+void DeleteWorkFilesExcept(const std::string& work, const std::string& keep) {
   FileSearch search;
   for (std::string name = FindFile(search, work + "\\*.*"); !name.empty();
        name = FindFile(search, "")) {
@@ -33,13 +32,13 @@ void DeleteWorkFilesExcept(const std::string& keep) {
 
 }  // namespace
 
-void PollTick() {
+void PollTick(const JobPaths& paths) {
   // A process list that cannot be read says nothing: the interpreter may run
   // on, and a partial video is no download.
   if (GetProcessPresence("php.exe") != ProcessPresence::kAbsent) return;
   SetPollPeriod(0);
 
-  const std::string work = WorkFolder();
+  const std::string work = paths.WorkFolder();
   FileSearch search;
   const std::string name = FindFile(search, work + "\\*.flv");
   const std::string video = work + "\\" + name;
@@ -61,7 +60,7 @@ void PollTick() {
     SetStatusText(util::Ansi("下载失败！视频未能保存，仍在：") + ToDisplayPath(kept));
     ShowMessage(util::Ansi("下载失败!"), kIconInformation, "no");
     if (kept == video)
-      DeleteWorkFilesExcept(name);  // it could not even be moved
+      DeleteWorkFilesExcept(work, name);  // it could not even be moved
     else
       DeleteFilesByPattern(work);
     return;

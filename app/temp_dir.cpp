@@ -1,5 +1,0 @@
-#include "app/temp_dir.h"
-
-std::string TempDir;
-
-std::string WorkFolder() { return TempDir + "hds_tmp"; }

@@ -1,0 +1,81 @@
+<?php
+// The boxes and tags of one fragment file, and whether it can be joined.
+declare(strict_types=1);
+
+// Box headers of a fragment file: [type, payload start, payload end], or null at the end.
+// A size of 1 means a 64-bit size follows, a size of 0 runs to the end of the file.
+function ReadBoxHeader($fp, int $file_size): ?array {
+  $start = ftell($fp);
+  if ($file_size - $start < 8) return null;
+  $head = fread($fp, 8);
+  if ($head === false || strlen($head) < 8) return null;
+  $size = unpack('N', $head)[1];
+  $type = substr($head, 4);
+  $header = 8;
+  if ($size === 1) {
+    $large = fread($fp, 8);
+    if ($large === false || strlen($large) < 8) return null;
+    $size = unpack('J', $large)[1];
+    $header = 16;
+  } elseif ($size === 0) {
+    $size = $file_size - $start;
+  }
+  if ($size < $header || $start + $size > $file_size) return null;
+  return [$type, $start + $header, $start + $size];
+}
+
+// The payload range [start, end] of the fragment's first mdat box, or null.
+function FindMediaBox(string $path): ?array {
+  $fp = @fopen($path, 'rb');
+  if ($fp === false) return null;
+  $size = filesize($path);
+  try {
+    while (($box = ReadBoxHeader($fp, $size)) !== null) {
+      if ($box[0] === 'mdat') return [$box[1], $box[2]];
+      fseek($fp, $box[2]);
+    }
+    return null;
+  } finally {
+    fclose($fp);
+  }
+}
+
+// Whether a tag is media that the output takes: audio, video or script data
+// with a payload, and the reserved bits clear. Anything else in an mdat is
+// padding or damage.
+function IsMediaTag(int $first_byte, int $length): bool {
+  $type = $first_byte & 0x1f;
+  if (($first_byte & 0xc0) !== 0) return false;
+  if ($type === kTagScript) return $length > 0;
+  // An audio or video tag needs more than its codec byte.
+  return ($type === kTagAudio || $type === kTagVideo) && $length > 1;
+}
+
+// The payload length of an 11-byte tag header.
+function TagLength(string $head): int {
+  return (ord($head[1]) << 16) | (ord($head[2]) << 8) | ord($head[3]);
+}
+
+// Why a fragment file cannot be joined, or null when it can: it needs an mdat
+// box whose tags stay inside it, at least one of them media.
+function FragmentFault(string $path): ?string {
+  $box = FindMediaBox($path);
+  if ($box === null) return 'no media data in the answer';
+  [$pos, $end] = $box;
+  $fp = fopen($path, 'rb');
+  if ($fp === false) return 'cannot read it back';
+  try {
+    $media = false;
+    while ($pos + 11 <= $end) {
+      fseek($fp, $pos);
+      $head = fread($fp, 11);
+      $length = TagLength($head);
+      if ($pos + 11 + $length > $end) return 'a tag runs past its data';
+      $media = $media || IsMediaTag(ord($head[0]), $length);
+      $pos += 11 + $length + 4;
+    }
+    return $media ? null : 'no media tags in its data';
+  } finally {
+    fclose($fp);
+  }
+}
