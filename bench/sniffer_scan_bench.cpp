@@ -1,10 +1,11 @@
-// How long the sniffing tool holds its window while it searches one document
-// at the size limit (8 MB): the decoding, the manifest search and the search
-// for referenced documents, as the tool runs them on each document it reads.
+// How long the sniffing tool searches one document at the size limit (8 MB):
+// the decoding, the manifest search and the search for referenced documents,
+// as the tool runs them (off its window's thread) on each document it reads.
 //
 // Run: build/bench/sniffer_scan_bench
 // Prints one line per document kind: milliseconds (best of three) and what
-// was found.
+// was found. Then the hostile kinds at 1, 2, 4 and 8 MB: time that grows in
+// proportion to the size (about twice per line) is linear.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -19,11 +20,11 @@ namespace {
 
 constexpr qsizetype kDocumentBytes = 8 * 1024 * 1024;
 
-QByteArray Repeat(const QByteArray& unit) {
+QByteArray Repeat(const QByteArray& unit, qsizetype bytes = kDocumentBytes) {
   QByteArray out;
-  out.reserve(kDocumentBytes + unit.size());
-  while (out.size() < kDocumentBytes) out += unit;
-  out.truncate(kDocumentBytes);
+  out.reserve(bytes + unit.size());
+  while (out.size() < bytes) out += unit;
+  out.truncate(bytes);
   return out;
 }
 
@@ -74,5 +75,14 @@ int main() {
   Measure("unclosed tags", Repeat("<param <script src "));
   Measure("one distinct .json per line", Numbered("\"/api/doc%d.json\"\n"));
   Measure("percent-encoded values", Repeat("file=http%3A%2F%2Fh.test%2Fp.f4m%3Fx%3D1&"));
+  Measure("unclosed entities and escapes", Repeat("&#x\\x&amp\\u00"));
+
+  std::printf("\nGrowth with the size:\n");
+  for (const char* unit : {"\\u{", "\\u{10FFFF", "\\u{0}"}) {
+    for (qsizetype megabytes : {1, 2, 4, 8}) {
+      const QByteArray name = QByteArray(unit) + " x " + QByteArray::number(megabytes) + " MB";
+      Measure(name.constData(), Repeat(unit, megabytes * 1024 * 1024));
+    }
+  }
   return 0;
 }

@@ -251,6 +251,11 @@ void MainWindowTest::closingKeys() {
   auto window = world.Open();
   QVERIFY(window);
 
+  // Closing ends the first 工具.exe and php.exe of the whole machine, and this
+  // world starts neither: any that runs belongs to someone else. A key that
+  // wrongly closed would end them too, so every row is guarded.
+  if (!PidsNamed(kTool).isEmpty() || !PidsNamed("php.exe").isEmpty())
+    QSKIP("another 工具.exe or php.exe runs here");
   auto* target = window->findChild<QWidget*>(focus);
   target->setFocus();
   QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));

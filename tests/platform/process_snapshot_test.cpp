@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/descriptor_filler.h"
 #include "tests/support/temp_folder.h"
@@ -21,6 +25,42 @@ std::optional<platform::ProcessEntry> EntryOf(int pid) {
   platform::ProcessEntry entry;
   while (snapshot.Next(entry))
     if (entry.pid == static_cast<std::uint32_t>(pid)) return entry;
+  return std::nullopt;
+}
+
+// The numbers of a "Name:\tn n n n" line of /proc/<pid>/status; empty when
+// the process or the line is not there.
+std::vector<std::string> StatusField(const std::string& pid, const std::string& name) {
+  std::ifstream status("/proc/" + pid + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(name + ":", 0) != 0) continue;
+    std::istringstream values(line.substr(name.size() + 1));
+    std::vector<std::string> fields;
+    for (std::string value; values >> value;) fields.push_back(value);
+    return fields;
+  }
+  return {};
+}
+
+// CAP_KILL in the effective set lets this process signal any other.
+bool MaySignalAnyProcess() {
+  const std::vector<std::string> caps = StatusField("self", "CapEff");
+  constexpr unsigned long long kCapKill = 1ull << 5;
+  return caps.empty() || (std::stoull(caps[0], nullptr, 16) & kCapKill) != 0;
+}
+
+// A process of root, which kill(2) refuses to a process of another user
+// without CAP_KILL. Root's own processes are asked for because no namespace
+// of an ordinary user can hold them, where it might have that right.
+std::optional<platform::ProcessEntry> ProcessOfRoot() {
+  platform::ProcessSnapshot snapshot;
+  platform::ProcessEntry entry;
+  while (snapshot.Next(entry)) {
+    const std::vector<std::string> uids = StatusField(std::to_string(entry.pid), "Uid");
+    // Real, effective, saved and file system uid: the real and saved count.
+    if (uids.size() >= 3 && uids[0] == "0" && uids[2] == "0") return entry;
+  }
   return std::nullopt;
 }
 
@@ -107,22 +147,25 @@ TEST_F(KillProcess, EndsTheListedProcessOnlyWhileItIsTheSameOne) {
 }
 
 TEST_F(KillProcess, FailsForAProcessThisUserMayNotSignal) {
-  // Try it as another user: a child that drops to "nobody" when we are root.
+  if (geteuid() != 0) {
+    // Not root: no process of another user can be started, so one of root
+    // that runs already is tried, only when the system is sure to refuse.
+    if (MaySignalAnyProcess()) GTEST_SKIP() << "this user may signal every process";
+    std::optional<platform::ProcessEntry> other = ProcessOfRoot();
+    if (!other) GTEST_SKIP() << "no process of root runs here";
+    EXPECT_FALSE(platform::KillProcess(*other));
+    EXPECT_TRUE(testing_support::IsAlive(static_cast<int>(other->pid)));
+    return;
+  }
+  // Root: our own sleep, tried by a child that drops to "nobody".
   pid_t tester = fork();
   if (tester == 0) {
-    if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
     _exit(platform::KillProcess(entry_) ? 1 : 0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(tester, &status, 0), tester);
-  if (geteuid() != 0) {
-    // Not root: our own child may be signalled, so try pid 1 instead.
-    std::optional<platform::ProcessEntry> init = EntryOf(1);
-    ASSERT_TRUE(init.has_value());
-    EXPECT_FALSE(platform::KillProcess(*init));
-  } else {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(testing_support::IsAlive(pid_));
 }
 

@@ -38,6 +38,18 @@ void PageSniffer::Start(const QUrl& page) {
   emit Progress(documents_done_, documents_total_);
 }
 
+void PageSniffer::SearchText(const QString& text, const QUrl& base) {
+  Abandon();
+  running_ = true;
+  found_.clear();
+  outcome_ = SniffOutcome();
+  scans_.Run([text, base] { return FindManifestAddresses(text, base); },
+             [this](const ManifestScan& scan) {
+               running_ = false;
+               emit TextSearched(scan);
+             });
+}
+
 void PageSniffer::Stop() {
   if (!running_) return;
   Abandon();
@@ -47,6 +59,7 @@ void PageSniffer::Stop() {
 void PageSniffer::Abandon() {
   running_ = false;
   ++generation_;
+  scans_.Cancel();
   queue_.clear();
   const auto replies = fetches_.keys();
   fetches_.clear();
@@ -58,7 +71,9 @@ void PageSniffer::Abandon() {
 }
 
 void PageSniffer::StartFetches() {
-  while (!queue_.isEmpty() && fetches_.size() < limits_.max_parallel_fetches)
+  // A document waiting for its search counts as a fetch: no more bodies are
+  // held in memory than fetches may run at once.
+  while (!queue_.isEmpty() && fetches_.size() + scans_.Pending() < limits_.max_parallel_fetches)
     StartFetch(queue_.takeFirst(), false);
 }
 
@@ -111,7 +126,6 @@ void PageSniffer::OnFinished(QNetworkReply* reply) {
   reply->deleteLater();
   // An aborted reply is closed and has nothing more to give.
   if (!fetch.truncated && reply->isOpen()) ReadBody(reply, fetch);
-  ++documents_done_;
 
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const bool cut_by_us = fetch.truncated && reply->error() == QNetworkReply::OperationCanceledError;
@@ -129,31 +143,46 @@ void PageSniffer::OnFinished(QNetworkReply* reply) {
     return;
   }
   outcome_.truncated |= fetch.truncated;
-  const int generation = generation_;
   if (failed) {
     ++outcome_.documents_failed;
-  } else {
-    ++outcome_.documents_read;
-    const QString text =
-        DecodeDocument(fetch.body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
-    // After redirects, relative addresses resolve against where the
-    // document really came from.
-    if (fetch.is_page) {
-      OnPageRead(text, reply->url());
-    } else {
-      Report(ScanDocument(text, reply->url(), References::kSkip).manifests.addresses);
-    }
-    // A listener may have stopped or restarted the search meanwhile.
-    if (generation != generation_) return;
+    DocumentDone();
+    return;
   }
+  ++outcome_.documents_read;
+  ScanDocumentOf(reply, fetch);
+}
+
+void PageSniffer::ScanDocumentOf(QNetworkReply* reply, Fetch& fetch) {
+  const QByteArray content_type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+  // After redirects, relative addresses resolve against where the document
+  // really came from.
+  const QUrl document_url = reply->url();
+  const References references = fetch.is_page ? References::kFind : References::kSkip;
+  scans_.Run(
+      [body = std::move(fetch.body), content_type, document_url, references, scanner = scanner_] {
+        return scanner(DecodeDocument(body, content_type), document_url, references);
+      },
+      [this, is_page = fetch.is_page](const DocumentScan& scan) {
+        const int generation = generation_;
+        if (is_page) {
+          OnPageScanned(scan);
+        } else {
+          Report(scan.manifests.addresses);
+        }
+        // A listener may have stopped or restarted the search meanwhile.
+        if (generation == generation_) DocumentDone();
+      });
+}
+
+void PageSniffer::DocumentDone() {
+  ++documents_done_;
   emit Progress(documents_done_, documents_total_);
   StartFetches();
-  if (running_ && fetches_.isEmpty() && queue_.isEmpty())
+  if (running_ && fetches_.isEmpty() && queue_.isEmpty() && scans_.Pending() == 0)
     Finish(found_.isEmpty() ? SniffResult::kNoManifest : SniffResult::kFound);
 }
 
-void PageSniffer::OnPageRead(const QString& text, const QUrl& document_url) {
-  const DocumentScan scan = ScanDocument(text, document_url, References::kFind);
+void PageSniffer::OnPageScanned(const DocumentScan& scan) {
   QList<QUrl> references = scan.references;
   // A page that redirected may refer to the address that was typed.
   references.removeAll(page_url_);

@@ -39,7 +39,7 @@ QLabel* MakeLabel(const QString& text, QWidget* parent) {
 }  // namespace
 
 SnifferWindow::SnifferWindow(SniffLimits limits, QWidget* parent)
-    : QWidget(parent), sniffer_(limits) {
+    : QWidget(parent), sniffer_(limits, this) {
   setWindowTitle(QStringLiteral("嗅探工具"));
   resize(640, 460);
 
@@ -89,6 +89,7 @@ SnifferWindow::SnifferWindow(SniffLimits limits, QWidget* parent)
   connect(&sniffer_, &PageSniffer::AddressFound, this, &SnifferWindow::AddAddress);
   connect(&sniffer_, &PageSniffer::Progress, this, &SnifferWindow::ShowProgress);
   connect(&sniffer_, &PageSniffer::Finished, this, &SnifferWindow::ShowOutcome);
+  connect(&sniffer_, &PageSniffer::TextSearched, this, &SnifferWindow::ShowPastedScan);
   SetRunning(false);
 }
 
@@ -135,12 +136,17 @@ void SnifferWindow::StartSniff() {
 }
 
 void SnifferWindow::SearchPastedText() {
-  sniffer_.Stop();
+  ClearAddresses();
+  SetStatus(QStringLiteral("正在查找…"), false);
+  SetRunning(true);
+  progress_bar_->setRange(0, 0);  // a busy bar: the search has no steps to count
   // Relative addresses in the text belong to the page in the address box,
   // when it holds one.
-  const ManifestScan scan =
-      FindManifestAddresses(paste_edit_->toPlainText(), ParsePageAddress(page_edit_->text()));
-  ClearAddresses();
+  sniffer_.SearchText(paste_edit_->toPlainText(), ParsePageAddress(page_edit_->text()));
+}
+
+void SnifferWindow::ShowPastedScan(const ManifestScan& scan) {
+  SetRunning(false);
   for (const QString& address : scan.addresses) AddAddress(address);
   SetStatus(DescribePastedScan(scan), scan.addresses.isEmpty());
 }

@@ -29,6 +29,7 @@ class SnifferWindow : public QWidget {
   void ApplyStyle();
   void StartSniff();
   void SearchPastedText();
+  void ShowPastedScan(const ManifestScan& scan);
   void ClearAddresses();
   void AddAddress(const QString& address);
   void ShowProgress(int done, int total);

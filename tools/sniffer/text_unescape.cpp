@@ -5,6 +5,8 @@
 namespace {
 
 constexpr int kMaxDecodeRounds = 4;
+// \u{10FFFF} is the largest code point.
+constexpr int kMaxBracedHexDigits = 6;
 
 int HexValue(QChar c) {
   const char16_t u = c.unicode();
@@ -64,11 +66,17 @@ qsizetype DecodeOneScriptEscape(const QString& text, qsizetype pos, QString& out
     }
     case 'u': {
       if (pos + 2 < text.size() && text[pos + 2] == u'{') {
-        const qsizetype close = text.indexOf(u'}', pos + 3);
-        if (close < 0 || close - (pos + 3) > 6 || close == pos + 3) break;
-        const int value = ReadHex(text, pos + 3, int(close - (pos + 3)));
-        if (value < 0) break;
-        AppendCodePoint(out, char32_t(value));
+        // The brace must close within the longest code point: looking any
+        // further would read the rest of the text for every \u{ of a page.
+        const qsizetype digits = pos + 3;
+        qsizetype close = digits;
+        while (close < text.size() && close - digits <= kMaxBracedHexDigits &&
+               HexValue(text[close]) >= 0)
+          ++close;
+        if (close == digits || close - digits > kMaxBracedHexDigits || close >= text.size() ||
+            text[close] != u'}')
+          break;
+        AppendCodePoint(out, char32_t(ReadHex(text, digits, int(close - digits))));
         return close + 1 - pos;
       }
       // Surrogate pairs arrive as two escapes; appending both halves in

@@ -47,6 +47,10 @@ void ManifestScanTest::FindsManifestAddresses_data() {
   row("escaped slashes in JSON", R"({"u":"http:\/\/h.test\/e.f4m"})", {"http://h.test/e.f4m"});
   row("unicode escapes", R"(x = "http:\u002F\u002Fh.test\u002Fu.f4m?a=1\u0026b=2";)",
       {"http://h.test/u.f4m?a=1&b=2"});
+  // A brace that does not close within six digits leaves the escape as text.
+  row("braced unicode escapes",
+      R"(x = "http:\u{2F}\u{00002f}h.test\u{2F}w.f4m \u{} \u{1234567}.f4m";)",
+      {"http://h.test/w.f4m"});
   row("JSON inside a script string", R"(cfg = "{\"src\":\"http:\\\/\\\/h.test\\\/d.f4m\"}";)",
       {"http://h.test/d.f4m"});
   row("percent-encoded value", R"(go?file=http%3A%2F%2Fh.test%2Fp.f4m%3Fx%3D1&y=2)",

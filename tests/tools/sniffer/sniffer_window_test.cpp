@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTableWidget>
 #include <QTest>
+#include <QThreadPool>
 
 #include "local_http_server.h"
 
@@ -30,6 +32,7 @@ class SnifferWindowTest : public QObject {
   void RejectsWhatIsNotAWebAddress();
   void FindsAddressesInPastedText();
   void StopEndsTheSearch();
+  void StopWorksWhileADocumentIsSearched();
 
  private:
   template <typename T>
@@ -104,6 +107,8 @@ void SnifferWindowTest::FindsAddressesInPastedText() {
       ->setPlainText(QStringLiteral("Request URL: http://h.test/a.f4m?x=1\n"
                                     "<a href=\"clip.f4m\">  http://h.test/a.f4m?x=1"));
   QTest::mouseClick(Find<QPushButton>("SearchTextButton"), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(Find<QPushButton>("SniffButton")->isEnabled(), kWaitMs);
+  QVERIFY2(Status().contains(u"找到 2 个清单地址"), qPrintable(Status()));
   QCOMPARE(Table()->rowCount(), 2);
   QCOMPARE(Table()->item(0, 0)->text(), QStringLiteral("http://h.test/a.f4m?x=1"));
   QCOMPARE(Table()->item(1, 0)->text(), QStringLiteral("http://site.test/dir/clip.f4m"));
@@ -121,6 +126,35 @@ void SnifferWindowTest::StopEndsTheSearch() {
   QVERIFY(!stop_button->isEnabled());
   QVERIFY(Find<QPushButton>("SniffButton")->isEnabled());
   QCOMPARE(Table()->rowCount(), 1);
+}
+
+void SnifferWindowTest::StopWorksWhileADocumentIsSearched() {
+  // The search of the page is held open until the test lets it go. Were it
+  // run in the window's thread, the window would answer nothing meanwhile
+  // and the search would have ended, with its address, before Stop.
+  QSemaphore searching, release;
+  auto* sniffer = window_->findChild<PageSniffer*>();
+  QVERIFY(sniffer);
+  sniffer->SetScanner([&](const QString& text, const QUrl& url, References references) {
+    searching.release();
+    release.tryAcquire(1, kWaitMs);
+    return ScanDocument(text, url, references);
+  });
+  Sniff(server_.Url(QStringLiteral("/direct.html")).toString());
+  QTRY_COMPARE_WITH_TIMEOUT(searching.available(), 1, kWaitMs);
+
+  auto* stop_button = Find<QPushButton>("StopButton");
+  QVERIFY(stop_button->isEnabled());
+  QTest::mouseClick(stop_button, Qt::LeftButton);
+  QVERIFY2(Status().contains(u"已停止"), qPrintable(Status()));
+  QVERIFY(Find<QPushButton>("SniffButton")->isEnabled());
+
+  // Let the search end: its address comes too late to be shown.
+  release.release();
+  QVERIFY(QThreadPool::globalInstance()->waitForDone(kWaitMs));
+  QCoreApplication::sendPostedEvents();
+  QCOMPARE(Table()->rowCount(), 0);
+  QVERIFY2(Status().contains(u"已停止"), qPrintable(Status()));
 }
 
 QTEST_MAIN(SnifferWindowTest)
