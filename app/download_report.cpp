@@ -125,7 +125,9 @@ std::string FailureReason(const DownloadStatus* status, std::int64_t video_size)
   return util::Ansi(video_size < 0 ? "下载程序没有留下视频文件" : "视频不足 5000 字节");
 }
 
-std::string CopyFailedReason() { return util::Ansi("无法把视频复制到 download 文件夹"); }
+std::string CopyFailedReason() {
+  return util::Ansi("无法把视频保存到 download 文件夹或用户的下载文件夹");
+}
 
 std::string FailureBoxText(const std::string& reason, const std::string& log_path) {
   std::string text = util::Ansi("下载失败!") + "\n" + reason;

@@ -10,10 +10,11 @@
 #include "app/download_report.h"
 #include "app/job_paths.h"
 #include "app/ui_operations.h"
+#include "app/video_destination.h"
 #include "app/video_shown.h"
 #include "util/ansi.h"
 #include "util/file_ops.h"
-#include "util/file_read.h"
+#include "util/folder_lookup.h"
 #include "util/process_by_name.h"
 #include "util/program_location.h"
 
@@ -34,23 +35,16 @@ FoundVideo FindVideo(const std::string& work) {
   FileSearch search;
   FoundVideo video;
   video.name = FindFile(search, work + "\\*.flv");
-  // The full 64-bit size: a video of 2 GiB or more is a video, not a failure.
-  if (!video.name.empty()) video.size = GetListedFileSize(work + "\\" + video.name);
+  // The size of the entry found, in full 64 bits (a video of 2 GiB or more is
+  // a video, not a failure). A second look-up would take a name that holds
+  // '*' or '?' for a pattern.
+  if (!video.name.empty()) video.size = search.FoundSize();
   return video;
 }
-
-std::string TargetPath() { return GetRunDirectory() + "\\download\\video.flv"; }
 
 void ReportFailure(const std::string& work, const std::string& reason) {
   SetStatusText(util::Ansi("下载失败！若后台进程未停止请点击终止"));
   ShowMessage(FailureBoxText(reason, KeepFailureLog(work)), kIconInformation, "no");
-}
-
-// Copies the video to its place and tells whether it arrived whole: the copy
-// itself reports nothing, so the result is judged by what is on disk.
-bool CollectVideo(const std::string& video, std::int64_t size, const std::string& target) {
-  CopyOneFile(video, target);
-  return GetListedFileSize(target) == size;
 }
 
 // Deletes every file of the work folder `work` but `keep`.
@@ -71,18 +65,31 @@ void FinishDownload(const std::string& work, const std::optional<DownloadStatus>
     return;
   }
 
-  const std::string target = TargetPath();
-  if (!CollectVideo(work + "\\" + video.name, video.size, target)) {
-    // The only copy of the video stays where the user can still find it.
-    ReportFailure(work, CopyFailedReason());
-    DeleteWorkFilesExcept(work, video.name);
+  const std::string path = work + "\\" + video.name;
+  const SavedVideo saved = SaveVideo(path, video.size, GetRunDirectory());
+  if (saved.path.empty()) {
+    // The only copy of the video is kept where the next Start leaves it, and
+    // the user is told where.
+    const std::string kept = KeepUnsavedVideo(path, work);
+    const std::string log = KeepFailureLog(work);
+    SetStatusText(util::Ansi("下载失败！视频未能保存，仍在：") + ToDisplayPath(kept));
+    ShowMessage(FailureBoxText(CopyFailedReason(), log), kIconInformation, "no");
+    if (kept == path)
+      DeleteWorkFilesExcept(work, video.name);  // it could not even be moved
+    else
+      DeleteFilesByPattern(work);
     return;
   }
   // With the downloader's figures, how much and how long; the path always.
-  SetStatusText(status ? CompletedStatusText(video.size, status->elapsed_ms, ShownPath(target))
-                       : SavedVideoLine(target));
+  const std::string shown = ToDisplayPath(saved.path);
+  if (status)
+    SetStatusText(CompletedStatusText(video.size, status->elapsed_ms, shown));
+  else if (saved.beside_program)
+    SetStatusText(SavedVideoLine(saved.path));
+  else
+    SetStatusText(util::Ansi("下载完成！视频已保存到：") + shown);
   ShowMessage(util::Ansi("下载成功!"), kIconInformation, "ok");
-  ShowInExplorer(target);
+  ShowInExplorer(saved.path);
   DeleteFilesByPattern(work);
 }
 
@@ -110,20 +117,27 @@ std::string SaveRecording(const std::string& work) {
       (status->state != DownloadState::kStopped && status->state != DownloadState::kFinished))
     return {};
   const FoundVideo video = FindVideo(work);
-  const std::string target = TargetPath();
-  if (video.size < kSuccessThreshold || !CollectVideo(work + "\\" + video.name, video.size, target))
-    return {};
+  if (video.size < kSuccessThreshold) return {};
+  const SavedVideo saved = SaveVideo(work + "\\" + video.name, video.size, GetRunDirectory());
+  if (saved.path.empty()) return {};
   DeleteFilesByPattern(work);
-  return ShownPath(target);
+  return ToDisplayPath(saved.path);
 }
 
 }  // namespace
 
 void PollTick(const JobPaths& paths) {
   const std::string work = paths.WorkFolder();
-  if (IsProcessRunning("php.exe")) {
-    RefreshDownloadProgress(work);
-    return;
+  // A process list that cannot be read says nothing: the interpreter may run
+  // on, and a partial video is no download.
+  switch (GetProcessPresence("php.exe")) {
+    case ProcessPresence::kRunning:
+      RefreshDownloadProgress(work);
+      return;
+    case ProcessPresence::kUnknown:
+      return;
+    case ProcessPresence::kAbsent:
+      break;
   }
   SetPollPeriod(0);
   // The last figures (100 % for a whole download) stay up while the outcome's

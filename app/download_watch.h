@@ -7,11 +7,10 @@ class JobPaths;
 // The download watch: PollTimer's ticks and the Stop command.
 
 // A tick of the poll timer: while php.exe runs, shows the downloader's
-// progress; once none is left, collects the first .flv of the work folder to
-// download\video.flv, or reports the failure with its reason, and empties the
-// work folder. Sizes are 64-bit; a copy that does not arrive whole is a
-// failure, and the video then stays in the work folder (see
-// docs/behaviour.md).
+// progress; once none is known to be left, collects the first .flv of the
+// work folder to download\video.flv (or, where that cannot be written, to the
+// user's download folder), or reports the failure with its reason, and
+// empties the work folder. Sizes are 64-bit (see docs/behaviour.md).
 void PollTick(const JobPaths& paths);
 
 // The Stop command: stops polling and ends the first php.exe. A live

@@ -198,7 +198,10 @@ void MainWindow::SetPollPeriod(int milliseconds) {
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers held =
       event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-  const bool escape = event->key() == Qt::Key_Escape && held == Qt::NoModifier;
+  // A held Esc that has just closed a message box goes on repeating over this
+  // window; only a fresh press closes it.
+  const bool escape =
+      event->key() == Qt::Key_Escape && held == Qt::NoModifier && !event->isAutoRepeat();
   // Alt+F4 normally belongs to the window manager; where none takes it, the
   // window honours it itself.
   const bool alt_f4 = event->key() == Qt::Key_F4 && held == Qt::AltModifier;

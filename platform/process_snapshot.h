@@ -20,6 +20,9 @@ struct ProcessEntry {
 // One walk over the processes in the order the system lists them. A process
 // that has ended is not listed, even while its parent has not yet collected
 // it; a process that ends during the walk is skipped.
+// A walk that cannot read the list, or a process's entry for another reason
+// than the process's end (no file handles left, for one), stops and reports
+// it: "none listed" must not pass for "none running".
 class ProcessSnapshot {
  public:
   ProcessSnapshot();
@@ -30,8 +33,12 @@ class ProcessSnapshot {
   // False when the process list could not be opened.
   [[nodiscard]] bool IsValid() const;
 
-  // Fills entry with the next process; false when none is left.
+  // Fills entry with the next process; false when none is left or the walk
+  // failed.
   [[nodiscard]] bool Next(ProcessEntry& entry);
+
+  // True once the walk has failed: processes may run that it did not list.
+  [[nodiscard]] bool Failed() const;
 
  private:
   struct Walk;

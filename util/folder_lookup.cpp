@@ -1,6 +1,7 @@
 #include "util/folder_lookup.h"
 
 #include "platform/ansi_text.h"
+#include "platform/display_path.h"
 #include "platform/known_folders.h"
 
 namespace {
@@ -37,6 +38,10 @@ bool EndsInSeparator(const std::string& path) {
 }
 
 }  // namespace
+
+std::string GetDownloadFolder() { return platform::GetDownloadFolder(); }
+
+std::string ToDisplayPath(const std::string& path) { return platform::ToDisplayPath(path); }
 
 std::string GetSpecialFolder(int folder_code) {
   for (const FolderSource& source : kFolderSources) {

@@ -35,8 +35,10 @@ bool HoldsFolder(const std::string& name) {
   return false;
 }
 
-// The first process in the snapshot's order whose name matches.
-std::optional<platform::ProcessEntry> FindFirstMatch(const std::string& name, bool caseSensitive) {
+// The first process in the snapshot's order whose name matches. Without one,
+// `failed` tells whether the snapshot could not be read whole.
+std::optional<platform::ProcessEntry> FindFirstMatch(const std::string& name, bool caseSensitive,
+                                                     bool* failed = nullptr) {
   if (name.empty() || HoldsFolder(name)) return std::nullopt;
   platform::ProcessSnapshot snapshot;
   const std::string wanted = caseSensitive ? name : FoldCase(name);
@@ -44,6 +46,7 @@ std::optional<platform::ProcessEntry> FindFirstMatch(const std::string& name, bo
   while (snapshot.Next(entry)) {
     if ((caseSensitive ? entry.exe_name : FoldCase(entry.exe_name)) == wanted) return entry;
   }
+  if (failed != nullptr) *failed = snapshot.Failed();
   return std::nullopt;
 }
 
@@ -56,6 +59,12 @@ std::uint32_t FindProcessIdByName(const std::string& name, bool caseSensitive) {
 
 bool IsProcessRunning(const std::string& name, bool caseSensitive) {
   return FindFirstMatch(name, caseSensitive).has_value();
+}
+
+ProcessPresence GetProcessPresence(const std::string& name, bool caseSensitive) {
+  bool failed = false;
+  if (FindFirstMatch(name, caseSensitive, &failed)) return ProcessPresence::kRunning;
+  return failed ? ProcessPresence::kUnknown : ProcessPresence::kAbsent;
 }
 
 bool TerminateProcessByName(const std::string& name, bool caseSensitive) {

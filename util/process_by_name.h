@@ -13,6 +13,12 @@ std::uint32_t FindProcessIdByName(const std::string& name, bool caseSensitive = 
 // True if at least one process matches.
 bool IsProcessRunning(const std::string& name, bool caseSensitive = false);
 
+// Like IsProcessRunning, but tells "none runs" apart from "the process list
+// could not be read whole" (no file descriptors left, for one), where a
+// matching process may run unseen.
+enum class ProcessPresence { kAbsent, kRunning, kUnknown };
+ProcessPresence GetProcessPresence(const std::string& name, bool caseSensitive = false);
+
 // Ends the first matching process; true if one was found and ended.
 bool TerminateProcessByName(const std::string& name, bool caseSensitive = false);
 // With the name omitted: the program's own ExeName.

@@ -122,6 +122,14 @@ static bool IsClosedToOthers(const std::string& path) {
          (st.st_mode & 0022) == 0;
 }
 
+std::string GetDownloadFolder() {
+  if (Home().empty()) return {};
+  std::string native = XdgUserDir("XDG_DOWNLOAD_DIR", "/Downloads");
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) native = Home() + "/Downloads";
+  return FromNativePath(WithoutTrailingSlashes(native));
+}
+
 std::string GetTempFolder() {
   // TMPDIR is used as it is only when it is private; a shared one (such as
   // /tmp itself) gets a private folder of the user's inside it.

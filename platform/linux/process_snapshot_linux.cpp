@@ -19,7 +19,7 @@ namespace {
 constexpr size_t kCommCut = 15;
 
 // Reads a small /proc file of one process, relative to the open /proc folder.
-// Returns the byte count, or -1 when the process has gone.
+// Returns the byte count, or -1 with errno set.
 ssize_t ReadProcFile(int proc_fd, const char* path, char* buffer, size_t size) {
   int fd = openat(proc_fd, path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
@@ -27,8 +27,17 @@ ssize_t ReadProcFile(int proc_fd, const char* path, char* buffer, size_t size) {
   do {
     n = read(fd, buffer, size);
   } while (n < 0 && errno == EINTR);
+  const int error = errno;
   close(fd);
+  errno = error;
   return n;
+}
+
+// A read that failed because the process has gone, or because its entry is
+// not ours to read (it is then not listed), as opposed to a failure of the
+// walk itself, such as a full descriptor table.
+bool IsGoneOrHidden(int error) {
+  return error == ENOENT || error == ESRCH || error == EACCES || error == EPERM;
 }
 
 struct StatFields {
@@ -72,10 +81,12 @@ std::string_view BaseName(std::string_view path) {
 // when that name begins with the cut one: a process may have rewritten its
 // argv[0], and the exe link of a program started through a link names the
 // link's target.
-std::string CompleteName(int proc_fd, std::string_view pid, std::string_view comm) {
+// Sets failed when a read fails for another reason than the process's end.
+std::string CompleteName(int proc_fd, std::string_view pid, std::string_view comm, bool& failed) {
   char buffer[4096];
   std::string path = std::string(pid) + "/cmdline";
   ssize_t n = ReadProcFile(proc_fd, path.c_str(), buffer, sizeof buffer);
+  if (n < 0 && !IsGoneOrHidden(errno)) failed = true;
   if (n > 0) {
     std::string_view argv0(buffer, strnlen(buffer, n));
     std::string_view name = BaseName(argv0);
@@ -83,6 +94,7 @@ std::string CompleteName(int proc_fd, std::string_view pid, std::string_view com
   }
   path = std::string(pid) + "/exe";
   n = readlinkat(proc_fd, path.c_str(), buffer, sizeof buffer);
+  if (n < 0 && !IsGoneOrHidden(errno)) failed = true;
   if (n > 0) {
     std::string_view target(buffer, n);
     constexpr std::string_view kDeleted = " (deleted)";
@@ -101,8 +113,10 @@ bool IsPid(const char* name) {
 }
 
 // Reads one process's stat; false when it has gone, is a zombie, or the file
-// does not parse.
-bool ReadStat(int proc_fd, std::string_view pid, StatFields& fields, char* buffer, size_t size) {
+// does not parse, and also when the read failed for another reason, which
+// then sets failed.
+bool ReadStat(int proc_fd, std::string_view pid, StatFields& fields, char* buffer, size_t size,
+              bool& failed) {
   char path[32];
   std::string_view suffix = "/stat";
   if (pid.size() + suffix.size() + 1 > sizeof path) return false;
@@ -110,6 +124,7 @@ bool ReadStat(int proc_fd, std::string_view pid, StatFields& fields, char* buffe
   suffix.copy(path + pid.size(), suffix.size());
   path[pid.size() + suffix.size()] = '\0';
   ssize_t n = ReadProcFile(proc_fd, path, buffer, size);
+  if (n < 0 && !IsGoneOrHidden(errno)) failed = true;
   if (n <= 0 || !ParseStat(std::string_view(buffer, n), fields)) return false;
   // Z: ended but not reaped; X: being torn down. Neither is running.
   return fields.state != 'Z' && fields.state != 'X';
@@ -123,9 +138,11 @@ bool ReadStat(int proc_fd, std::string_view pid, StatFields& fields, char* buffe
 struct ProcessSnapshot::Walk {
   int proc_fd = -1;
   DIR* dir = nullptr;
+  bool failed = false;
 };
 
 ProcessSnapshot::ProcessSnapshot() : walk_(std::make_unique<Walk>()) {
+  walk_->failed = true;
   walk_->proc_fd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (walk_->proc_fd < 0) return;
   // The directory stream gets its own descriptor, so that proc_fd stays ours.
@@ -134,6 +151,7 @@ ProcessSnapshot::ProcessSnapshot() : walk_(std::make_unique<Walk>()) {
     walk_->dir = fdopendir(dir_fd);
     if (walk_->dir == nullptr) close(dir_fd);
   }
+  walk_->failed = walk_->dir == nullptr;
 }
 
 ProcessSnapshot::~ProcessSnapshot() {
@@ -143,24 +161,35 @@ ProcessSnapshot::~ProcessSnapshot() {
 
 bool ProcessSnapshot::IsValid() const { return walk_->dir != nullptr; }
 
+bool ProcessSnapshot::Failed() const { return walk_->failed; }
+
 bool ProcessSnapshot::Next(ProcessEntry& entry) {
-  if (walk_->dir == nullptr) return false;
+  if (walk_->dir == nullptr || walk_->failed) return false;
   char buffer[1024];
+  // readdir reports both the end and an error by nullptr; errno tells them
+  // apart, so it must be clear beforehand.
+  errno = 0;
   while (dirent* d = readdir(walk_->dir)) {
     if (!IsPid(d->d_name)) continue;
     std::string_view pid(d->d_name);
     StatFields fields;
-    if (!ReadStat(walk_->proc_fd, pid, fields, buffer, sizeof buffer)) continue;
+    bool ok = ReadStat(walk_->proc_fd, pid, fields, buffer, sizeof buffer, walk_->failed);
+    if (walk_->failed) return false;
+    errno = 0;
+    if (!ok) continue;
     std::uint32_t id = 0;
     std::from_chars(pid.data(), pid.data() + pid.size(), id);
     entry.pid = id;
     entry.start_time = fields.start_time;
-    if (fields.comm.size() == kCommCut)
-      entry.exe_name = Utf8ToAnsi(CompleteName(walk_->proc_fd, pid, fields.comm));
-    else
+    if (fields.comm.size() == kCommCut) {
+      entry.exe_name = Utf8ToAnsi(CompleteName(walk_->proc_fd, pid, fields.comm, walk_->failed));
+      if (walk_->failed) return false;
+    } else {
       entry.exe_name = Utf8ToAnsi(fields.comm);
+    }
     return true;
   }
+  if (errno != 0) walk_->failed = true;
   return false;
 }
 
@@ -176,7 +205,8 @@ bool KillProcess(const ProcessEntry& entry) {
     char buffer[1024];
     std::string pid = std::to_string(entry.pid);
     StatFields fields;
-    same = ReadStat(proc_fd, pid, fields, buffer, sizeof buffer) &&
+    bool failed = false;
+    same = ReadStat(proc_fd, pid, fields, buffer, sizeof buffer, failed) &&
            fields.start_time == entry.start_time;
     close(proc_fd);
   }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/support/descriptor_filler.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_processes.h"
 #include "util/ansi.h"
@@ -58,6 +59,20 @@ TEST_F(ProcessByName, TerminateEndsOnlyTheFirstListedProcessPerCall) {
   EXPECT_FALSE(IsProcessRunning("php.exe"));
   EXPECT_EQ(FindProcessIdByName("php.exe"), 0u);
   EXPECT_FALSE(TerminateProcessByName("php.exe"));
+}
+
+TEST_F(ProcessByName, PresenceTellsAnUnreadableProcessListFromAnEmptyOne) {
+  EXPECT_EQ(GetProcessPresence("php.exe"), ProcessPresence::kAbsent);
+  ASSERT_GT(StartAs("php.exe"), 0);
+  EXPECT_EQ(GetProcessPresence("PHP.EXE"), ProcessPresence::kRunning);
+  for (int left : {0, 2}) {
+    testing_support::DescriptorFiller filler(left);
+    ASSERT_TRUE(filler.Filled());
+    const ProcessPresence presence = GetProcessPresence("php.exe");
+    const bool running = IsProcessRunning("php.exe");
+    EXPECT_EQ(presence, ProcessPresence::kUnknown) << left;
+    EXPECT_FALSE(running) << left;
+  }
 }
 
 TEST_F(ProcessByName, MatchesByTheFoldingRule) {
