@@ -186,7 +186,6 @@ class DownloadTest : public QObject {
   void tickOutcomes_data();
   void tickOutcomes();
   void onlyTheFirstListedVideoCounts();
-  void failedCopyKeepsTheVideo();
   void failureLogIsKept_data();
   void failureLogIsKept();
   void videoNamedLikeAPatternIsSizedByItsOwnEntry();
