@@ -37,3 +37,10 @@ std::string EscapePercents(std::string_view text) {
   }
   return out;
 }
+
+size_t TrailingBackslashes(std::string_view text) {
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); i += util::CharacterLength(text, i))
+    run = util::CharacterLength(text, i) == 1 && text[i] == '\\' ? run + 1 : 0;
+  return run;
+}

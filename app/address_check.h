@@ -16,3 +16,9 @@ bool IsSafeForBatchLine(std::string_view text);
 
 // Doubles each '%', which the batch interpreter turns back into one.
 std::string EscapePercents(std::string_view text);
+
+// The number of backslash characters that end the text (a second byte 0x5C
+// of a double-byte character is none). Before a closing quote they must be
+// doubled: by the argument rules, 2n backslashes there give n, and an odd
+// run would make the quote a literal one.
+size_t TrailingBackslashes(std::string_view text);
