@@ -35,13 +35,16 @@ bool HoldsFolder(const std::string& name) {
   return false;
 }
 
-// The first process in the snapshot's order whose name matches.
+// The first of the user's own processes, in the snapshot's order, whose name
+// matches. Another user's process of the same name is not the user's
+// download, and not this program's to end.
 std::optional<platform::ProcessEntry> FindFirstMatch(const std::string& name, bool caseSensitive) {
   if (name.empty() || HoldsFolder(name)) return std::nullopt;
   platform::ProcessSnapshot snapshot;
   const std::string wanted = caseSensitive ? name : FoldCase(name);
   platform::ProcessEntry entry;
   while (snapshot.Next(entry)) {
+    if (!entry.owned_by_current_user) continue;
     if ((caseSensitive ? entry.exe_name : FoldCase(entry.exe_name)) == wanted) return entry;
   }
   return std::nullopt;

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -152,6 +153,10 @@ bool ProcessSnapshot::Next(ProcessEntry& entry) {
     std::from_chars(pid.data(), pid.data() + pid.size(), id);
     entry.pid = id;
     entry.start_time = fields.start_time;
+    // The kernel gives a process's /proc folder the process's effective uid.
+    struct stat st;
+    entry.owned_by_current_user =
+        fstatat(walk_->proc_fd, d->d_name, &st, 0) == 0 && st.st_uid == geteuid();
     if (fields.comm.size() == kCommCut)
       entry.exe_name = Utf8ToAnsi(CompleteName(walk_->proc_fd, pid, fields.comm));
     else
