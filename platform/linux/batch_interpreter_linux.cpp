@@ -1,7 +1,5 @@
 #include <fcntl.h>
-#include <signal.h>
 #include <strings.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include "platform/linux/batch_interpreter.h"
 #include "platform/linux/native_path.h"
 #include "platform/linux/program_search.h"
+#include "platform/program_file.h"
 
 extern char** environ;
 
@@ -196,31 +195,28 @@ int RunBatchCommands(const std::vector<BatchCommand>& commands) {
   return last_code;
 }
 
-ChildProcess StartBatchInterpreter(std::vector<BatchCommand> commands,
-                                   const SpawnOptions& options) {
-  pid_t pid = fork();
-  if (pid < 0) return {};
-  if (pid > 0) return ChildProcess(pid);
-
-  // The child: only the forking thread lives on here. It sets itself up as
-  // posix_spawn would, runs the batch and never returns to the caller's code.
-  if (options.show == kSwHide) setsid();
-  // No standard handle of the starter is shared, as with a started program.
-  int null_fd = open("/dev/null", O_RDWR);
-  if (null_fd >= 0) {
-    dup2(null_fd, 0);
-    dup2(null_fd, 1);
-    dup2(null_fd, 2);
+std::string FindBatchInterpreter() {
+  const std::string program = GetNativeProgramFilePath();
+  const size_t slash = program.rfind('/');
+  std::vector<std::string> places;
+  if (slash != std::string::npos) places.push_back(program.substr(0, slash) + "/php/");
+  places.push_back(QUENLO_BUILD_PHP_DIR "/");
+  for (const std::string& place : places) {
+    const std::string path = place + kBatchInterpreterName;
+    if (access(path.c_str(), X_OK) == 0) return path;
   }
-  if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) _exit(1);
-  close_range(3, ~0U, 0);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  signal(SIGPIPE, SIG_DFL);
-  signal(SIGCHLD, SIG_DFL);
-  prctl(PR_SET_NAME, "cmd.exe");
-  _exit(RunBatchCommands(commands) & 0xFF);
+  return {};
+}
+
+ChildProcess StartBatchInterpreter(const std::string& batch_path,
+                                   const std::vector<std::string>& params,
+                                   const SpawnOptions& options) {
+  const std::string interpreter = FindBatchInterpreter();
+  if (interpreter.empty()) return {};
+  // The interpreter may start in another folder: the batch is named in full.
+  std::vector<std::string> argv = {interpreter, AbsolutePath(batch_path)};
+  argv.insert(argv.end(), params.begin(), params.end());
+  return SpawnProgram(interpreter, argv, options);
 }
 
 }  // namespace platform
