@@ -2,19 +2,11 @@
 
 #include "util/ansi_scan.h"
 
-namespace {
-
-unsigned char FoldAscii(unsigned char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-}
-
-}  // namespace
-
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view word) {
   if (word.empty()) return true;
   for (size_t pos = 0; pos + word.size() <= text.size(); pos += util::CharacterLength(text, pos)) {
     size_t i = 0;
-    while (i < word.size() && FoldAscii(text[pos + i]) == FoldAscii(word[i])) ++i;
+    while (i < word.size() && util::FoldAscii(text[pos + i]) == util::FoldAscii(word[i])) ++i;
     if (i == word.size()) return true;
   }
   return false;

@@ -8,30 +8,21 @@
 
 namespace {
 
-// Folds ASCII capitals only. A byte of 0x80 or above starts a double-byte
+// Folds ASCII capitals only. A byte of 0x81 to 0xFE starts a double-byte
 // character: it and the byte after it stay as they are, even when that second
 // byte looks like a capital.
 std::string FoldCase(const std::string& name) {
   std::string folded = name;
-  for (size_t i = 0; i < folded.size(); ++i) {
-    unsigned char c = folded[i];
-    if (platform::IsLeadByte(c))
-      ++i;
-    else if (c >= 'A' && c <= 'Z')
-      folded[i] = static_cast<char>(c + ('a' - 'A'));
-  }
+  for (size_t i = 0; i < folded.size(); i += platform::CharacterLength(folded, i))
+    if (platform::CharacterLength(folded, i) == 1) folded[i] = platform::FoldAscii(folded[i]);
   return folded;
 }
 
 // Process names never hold a folder; a name with one matches nothing, even
 // where a Linux name happens to hold the separator byte.
 bool HoldsFolder(const std::string& name) {
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (platform::IsLeadByte(name[i]))
-      ++i;
-    else if (name[i] == '\\' || name[i] == '/')
-      return true;
-  }
+  for (size_t i = 0; i < name.size(); i += platform::CharacterLength(name, i))
+    if (platform::CharacterLength(name, i) == 1 && (name[i] == '\\' || name[i] == '/')) return true;
   return false;
 }
 

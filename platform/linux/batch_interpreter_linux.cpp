@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "platform/linux/batch_interpreter.h"
 #include "platform/linux/native_path.h"
 #include "platform/linux/program_search.h"
+#include "platform/linux/unique_fd.h"
 #include "platform/program_file.h"
 
 extern char** environ;
@@ -30,19 +30,16 @@ std::string_view TrimRight(std::string_view s) {
   return s;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 // Lines the interpreter reads but does not run. An echo setting only matters
 // to an interpreter that shows the commands, which this one never does.
 bool IsSkipped(std::string_view line) {
   if (line.empty() || line.front() == ':') return true;  // labels and "::"
   size_t word_end = 0;
   while (word_end < line.size() && !IsBlank(line[word_end])) ++word_end;
-  if (EqualsIgnoringCase(line.substr(0, word_end), "rem")) return true;
+  if (EqualsIgnoringAsciiCase(line.substr(0, word_end), "rem")) return true;
   std::string_view trimmed = TrimRight(line);
-  return EqualsIgnoringCase(trimmed, "echo off") || EqualsIgnoringCase(trimmed, "echo on");
+  return EqualsIgnoringAsciiCase(trimmed, "echo off") ||
+         EqualsIgnoringAsciiCase(trimmed, "echo on");
 }
 
 // The environment is case-insensitive for the command interpreter.
@@ -52,7 +49,7 @@ std::string EnvironmentValue(std::string_view ansi_name) {
   for (char** env = environ; *env != nullptr; ++env) {
     std::string_view entry(*env);
     size_t eq = entry.find('=');
-    if (eq != std::string_view::npos && EqualsIgnoringCase(entry.substr(0, eq), name))
+    if (eq != std::string_view::npos && EqualsIgnoringAsciiCase(entry.substr(0, eq), name))
       return Utf8ToAnsi(entry.substr(eq + 1));
   }
   return {};
@@ -63,7 +60,7 @@ std::string ExpandVariables(std::string_view line, const std::vector<std::string
   size_t i = 0;
   while (i < line.size()) {
     char c = line[i];
-    if (IsLeadByte(c) && i + 1 < line.size()) {
+    if (CharacterLength(line, i) == 2) {
       out.append(line.substr(i, 2));
       i += 2;
       continue;
@@ -98,12 +95,8 @@ std::string ExpandVariables(std::string_view line, const std::vector<std::string
 }
 
 bool HoldsBackslash(std::string_view ansi) {
-  for (size_t i = 0; i < ansi.size(); ++i) {
-    if (IsLeadByte(ansi[i]))
-      ++i;
-    else if (ansi[i] == '\\')
-      return true;
-  }
+  for (size_t i = 0; i < ansi.size(); i += CharacterLength(ansi, i))
+    if (CharacterLength(ansi, i) == 1 && ansi[i] == '\\') return true;
   return false;
 }
 
@@ -113,20 +106,16 @@ bool Exists(const std::string& native_path) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return std::nullopt;
   std::string text;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+  while ((n = read(fd.get(), buffer, sizeof buffer)) != 0) {
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      close(fd);
-      return std::nullopt;
-    }
+    if (n < 0) return std::nullopt;
     text.append(buffer, n);
   }
-  close(fd);
   return text;
 }
 

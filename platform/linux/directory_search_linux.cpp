@@ -40,6 +40,7 @@ struct DirectorySearch::Listing {
   DIR* dir = nullptr;  // none for a search that named one entry
   std::string name_pattern;
   int dots_left = 2;  // "." and ".." are offered before what readdir gives
+  int error = 0;      // of the read that failed; 0 at the end of the folder
 
   ~Listing() {
     if (dir != nullptr) closedir(dir);
@@ -75,6 +76,8 @@ std::unique_ptr<DirectorySearch> DirectorySearch::Start(const std::string& patte
   return search;
 }
 
+int DirectorySearch::LastError() const { return listing_->error; }
+
 bool DirectorySearch::Next(DirectoryEntry* entry) {
   Listing& listing = *listing_;
   if (listing.dir == nullptr) return false;
@@ -89,7 +92,10 @@ bool DirectorySearch::Next(DirectoryEntry* entry) {
     // tells them apart afterwards, so it must be clear beforehand.
     errno = 0;
     const dirent* read = readdir(listing.dir);
-    if (read == nullptr) return false;
+    if (read == nullptr) {
+      listing.error = errno;
+      return false;
+    }
     const std::string_view native_name = read->d_name;
     if (native_name == "." || native_name == "..") continue;
     std::string ansi_name = Utf8ToAnsi(native_name);

@@ -6,14 +6,11 @@ namespace platform {
 std::string ToNativePath(std::string_view windows_path) {
   std::string slashed;
   slashed.reserve(windows_path.size());
-  for (size_t i = 0; i < windows_path.size(); ++i) {
-    unsigned char c = windows_path[i];
-    if (IsLeadByte(c) && i + 1 < windows_path.size()) {
-      slashed.push_back(windows_path[i]);
-      slashed.push_back(windows_path[++i]);
-    } else {
-      slashed.push_back(c == '\\' ? '/' : windows_path[i]);
-    }
+  for (size_t i = 0; i < windows_path.size(); i += CharacterLength(windows_path, i)) {
+    if (CharacterLength(windows_path, i) == 1 && windows_path[i] == '\\')
+      slashed.push_back('/');
+    else
+      slashed.append(windows_path.substr(i, CharacterLength(windows_path, i)));
   }
   return AnsiToUtf8(slashed);
 }
