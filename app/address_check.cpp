@@ -17,7 +17,11 @@ bool IsSafeForBatchLine(std::string_view text) {
   // and a broken pair must not smuggle a quote past the check.
   for (unsigned char c : text)
     if (c == '"' || c == 0x7F || (c < 0x20 && c != '\t')) return false;
-  return true;
+  // A lead byte at the very end would take the closing quote as its second
+  // byte.
+  size_t last = 0;
+  for (size_t i = 0; i < text.size(); i += util::CharacterLength(text, i)) last = i;
+  return last + 1 != text.size() || !util::IsLeadByte(text[last]);
 }
 
 std::string EscapePercents(std::string_view text) {

@@ -10,8 +10,9 @@
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view word);
 
 // True when the text can stand between the quotes of the batch line: no '"',
-// which would end the quoting, and no control character but tab, which would
-// start a new command line or garble it.
+// which would end the quoting, no control character but tab, which would
+// start a new command line or garble it, and no lead byte of a double-byte
+// character at the end, which would take the closing quote with it.
 bool IsSafeForBatchLine(std::string_view text);
 
 // Doubles each '%', which the batch interpreter turns back into one.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,12 +10,21 @@
 // character 936 has, and encodes the rest of Unicode, so no Linux name is lost.
 namespace platform {
 
-// UTF-8 to ANSI. Invalid UTF-8 bytes are passed through unchanged, so that
-// nothing is silently dropped on the way in.
+// UTF-8 to ANSI. A byte that is not part of valid UTF-8 becomes a sequence of
+// whole double-byte pairs that stands for no character, so that it never
+// pairs with the byte after it; AnsiToUtf8 and AnsiToUtf8Exact give that byte
+// back. Nothing is dropped.
 std::string Utf8ToAnsi(std::string_view utf8);
 
-// ANSI to UTF-8. Bytes that do not decode are passed through unchanged.
+// ANSI to UTF-8, for showing a text: a sequence that is not ANSI text becomes
+// U+FFFD, the replacement character.
 std::string AnsiToUtf8(std::string_view ansi);
+
+// ANSI to UTF-8, exactly, for what reaches the system (paths, arguments):
+// nullopt when the text holds a sequence that is not ANSI text, such as a
+// lead byte without its second byte, so that nothing is read otherwise than
+// it was meant.
+std::optional<std::string> AnsiToUtf8Exact(std::string_view ansi);
 
 // True when the byte starts a double-byte character, as code page 936 defines
 // its lead bytes (0x81 to 0xFE): the pairwise scans of the program take it

@@ -62,8 +62,9 @@ ChildProcess SpawnProgram(const std::string& path, const std::vector<std::string
 // The stand-in for creating a process from a Windows command line (ANSI):
 // the line is taken apart and its program found as the system does
 // (SearchOrder::kProgramFolderFirst); a ".bat" or ".cmd" file runs in the
-// batch interpreter, a program of its own. Invalid result for a blank line or
-// a program that cannot be found or started.
+// batch interpreter, a program of its own. Invalid result for a blank line, a
+// program that cannot be found or started, or an argument that is not ANSI
+// text.
 ChildProcess CreateProcessFromCommandLine(std::string_view command_line,
                                           const SpawnOptions& options = {});
 

@@ -13,6 +13,8 @@ size_t CharacterLength(std::string_view text, size_t at) {
   return platform::CharacterLength(text, at);
 }
 
+bool IsLeadByte(char byte) { return platform::IsLeadByte(byte); }
+
 char FoldAscii(char c) { return platform::FoldAscii(c); }
 
 std::string TrimSpaces(std::string_view text) {

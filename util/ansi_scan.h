@@ -14,6 +14,9 @@ namespace util {
 // (1 when its second byte is missing), else 1.
 size_t CharacterLength(std::string_view text, size_t at);
 
+// True when the byte begins a double-byte character (0x81 to 0xFE).
+bool IsLeadByte(char byte);
+
 // The byte with ASCII capitals folded to small letters; no locale is consulted.
 char FoldAscii(char c);
 

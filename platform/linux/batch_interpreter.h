@@ -34,7 +34,8 @@ std::vector<std::string> BatchCommandLines(std::string_view text,
 
 // Reads the batch file (native path) and prepares its commands, with the
 // ANSI parameters the batch was called with (params[0]: its name). Nothing
-// is run. Empty when the file cannot be read.
+// is run. A command with an argument that is not ANSI text is left out.
+// Empty when the file cannot be read.
 std::optional<std::vector<BatchCommand>> LoadBatchFile(const std::string& native_path,
                                                        const std::vector<std::string>& params);
 

@@ -44,7 +44,9 @@ bool IsSkipped(std::string_view line) {
 
 // The environment is case-insensitive for the command interpreter.
 std::string EnvironmentValue(std::string_view ansi_name) {
-  std::string name = AnsiToUtf8(ansi_name);
+  const std::optional<std::string> exact_name = AnsiToUtf8Exact(ansi_name);
+  if (!exact_name) return {};
+  const std::string& name = *exact_name;
   if (const char* value = getenv(name.c_str())) return Utf8ToAnsi(value);
   for (char** env = environ; *env != nullptr; ++env) {
     std::string_view entry(*env);
@@ -153,12 +155,17 @@ std::optional<std::vector<BatchCommand>> LoadBatchFile(const std::string& native
     BatchCommand command;
     command.program = first.program;
     command.program_paths = ProgramSearchPaths(first.program, SearchOrder::kCurrentFolderFirst);
+    // An argument that is not ANSI text would reach the program as another
+    // text: the command is passed over, as one whose program is missing.
+    bool convertible = true;
     for (const std::string& arg : SplitCommandLine(first.rest)) {
-      BatchArgument argument{AnsiToUtf8(arg), {}};
-      if (HoldsBackslash(arg)) argument.native = ToNativePath(arg);
+      std::optional<std::string> text = AnsiToUtf8Exact(arg);
+      if (!text) convertible = false;
+      BatchArgument argument{text.value_or(""), {}};
+      if (HoldsBackslash(arg)) argument.native = ToNativePath(arg).value_or("");
       command.arguments.push_back(std::move(argument));
     }
-    commands.push_back(std::move(command));
+    if (convertible) commands.push_back(std::move(command));
   }
   return commands;
 }

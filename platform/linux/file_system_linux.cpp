@@ -14,16 +14,24 @@
 namespace platform {
 
 bool CreateDirectory(const std::string& path) {
-  return mkdir(ToNativePath(path).c_str(), 0777) == 0;
+  const std::optional<std::string> native = ToNativePath(path);
+  return native && mkdir(native->c_str(), 0777) == 0;
 }
 
-bool RemoveDirectory(const std::string& path) { return rmdir(ToNativePath(path).c_str()) == 0; }
+bool RemoveDirectory(const std::string& path) {
+  const std::optional<std::string> native = ToNativePath(path);
+  return native && rmdir(native->c_str()) == 0;
+}
 
-bool DeleteFile(const std::string& path) { return unlink(ToNativePath(path).c_str()) == 0; }
+bool DeleteFile(const std::string& path) {
+  const std::optional<std::string> native = ToNativePath(path);
+  return native && unlink(native->c_str()) == 0;
+}
 
 bool PathIsDirectory(const std::string& path) {
+  const std::optional<std::string> native = ToNativePath(path);
   struct stat st;
-  return stat(ToNativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return native && stat(native->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void DeleteFilesForced(const std::string& file_pattern) {
@@ -48,7 +56,9 @@ ExclusiveFile::ExclusiveFile(std::unique_ptr<Handle> handle) : handle_(std::move
 std::unique_ptr<ExclusiveFile> ExclusiveFile::OpenForWriting(const std::string& path) {
   // No O_TRUNC: a file that another process holds locked must keep its bytes.
   // O_NONBLOCK keeps a FIFO of that name from hanging the open.
-  UniqueFd fd(open(ToNativePath(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
+  const std::optional<std::string> native = ToNativePath(path);
+  if (!native) return nullptr;
+  UniqueFd fd(open(native->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
   if (!fd.valid()) return nullptr;
   struct flock lock = {};
   lock.l_type = F_WRLCK;

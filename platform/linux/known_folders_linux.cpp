@@ -121,9 +121,12 @@ bool IsClosedToOthers(const std::string& path) {
 std::string GetTempFolder() {
   // TMPDIR is used as it is only when it is private; a shared one (such as
   // /tmp itself) gets a private folder of the user's inside it.
+  // A TMPDIR that names no folder is passed over for the private folder in
+  // /tmp, rather than leaving no temporary folder at all.
   std::string base = "/tmp";
   const char* tmpdir = getenv("TMPDIR");
-  if (tmpdir != nullptr && tmpdir[0] != '\0') {
+  struct stat st;
+  if (tmpdir != nullptr && tmpdir[0] != '\0' && stat(tmpdir, &st) == 0 && S_ISDIR(st.st_mode)) {
     base = WithoutTrailingSlashes(tmpdir);
     if (IsClosedToOthers(base)) return FromNativePath(base);
   }

@@ -51,6 +51,7 @@ bool ParseStat(std::string_view stat, StatFields& out) {
   size_t i = 0;
   while (i < rest.size()) {
     while (i < rest.size() && rest[i] == ' ') ++i;
+    if (i == rest.size()) break;  // blanks at the end start no field
     size_t end = rest.find(' ', i);
     if (end == std::string_view::npos) end = rest.size();
     ++field;

@@ -53,8 +53,9 @@ std::vector<std::string> SearchFolders(SearchOrder order) {
 }  // namespace
 
 std::vector<std::string> ProgramSearchPaths(std::string_view name, SearchOrder order) {
-  if (name.empty()) return {};
-  std::string native = ToNativePath(name);
+  const std::optional<std::string> native_name = ToNativePath(name);
+  if (name.empty() || !native_name) return {};
+  const std::string& native = *native_name;
   std::vector<std::string_view> extensions = {kExtensions[0]};
   if (!HasExtension(name)) extensions.assign(std::begin(kExtensions), std::end(kExtensions));
 

@@ -41,6 +41,8 @@ TEST(AddressCheck, AcceptsAndRejectsAddresses) {
        "f4m",
        false},
       {"Chinese in the address", util::Ansi("http://x/视频.f4m"), true},
+      // Its second byte would be the closing quote.
+      {"lead byte at the end", "http://x/a.f4m\x81", false},
   };
   for (const AddressCase& c : cases) EXPECT_EQ(Accepted(c.text), c.accepted) << c.name;
 }
@@ -87,11 +89,18 @@ TEST(BatchLine, RoundTripsAddressesThroughTheSplit) {
   // 乗 is 81 5C in code page 936: its second byte is no backslash to double.
   const std::string cheng = util::Ansi("乗");
   const std::string addresses[] = {
-      "http://x/a.f4m",       "http://x/a.f4m\\",         "http://x/a.f4m\\\\",
+      "http://x/a.f4m",
+      "http://x/a.f4m\\",
+      "http://x/a.f4m\\\\",
       "http://x/a.f4m\\\\\\",
       "http://x\\a\\\\b.f4m",  // inner runs stand before no quote: kept as they are
-      "http://x/a%20b.f4m\\", "http://x/a.f4m%\\",        "http://x/a.f4m\t",
-      "http://x/" + cheng,    "http://x/" + cheng + "\\", "http://x/" + cheng + cheng,
+      "http://x/a%20b.f4m\\",
+      "http://x/a.f4m%\\",
+      "http://x/a.f4m\t",
+      "http://x/" + cheng,
+      "http://x/" + cheng + "\\",
+      "http://x/" + cheng + cheng,
+      util::Ansi("http://x/caf\xE9\\"),  // not UTF-8: the escape keeps its pairs whole
   };
   for (const std::string& address : addresses)
     EXPECT_EQ(ReceivedAddress(address), address) << address;
