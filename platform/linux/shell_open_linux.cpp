@@ -42,6 +42,9 @@ void OpenWithDesktop(const std::string& target, const SpawnOptions& options) {
 void ShellOpen(std::string_view verb, const std::string& target, const std::string& parameters,
                const std::string& directory, ShowCommand show) {
   if (target.empty() || verb == "find" || verb == "print") return;
+  // Parameters that are not ANSI text would reach the program as another
+  // text; nothing is started, not even the desktop's opener on the program.
+  if (!AnsiToUtf8Exact(parameters)) return;
   SpawnOptions options{show, {}};
   if (!directory.empty()) {
     // Started anywhere but in the folder asked for, a program could do harm.
