@@ -15,5 +15,6 @@ void StartNormalCommand(const JobPaths& paths);
 void PrepareWorkFolder(const std::string& work);
 
 // The bytes of hds.bat for a trimmed address: the fixed prefix, the address
-// with each '%' doubled, and the fixed suffix; no line end.
+// with each '%' doubled and its trailing backslashes doubled (so that the
+// downloader receives exactly the address), and the fixed suffix; no line end.
 std::string BuildBatchLine(const std::string& address);

@@ -15,6 +15,9 @@ struct ProcessEntry {
   // When the process started, in the OS's own unit; tells a process apart
   // from a later one that got the same pid.
   std::uint64_t start_time = 0;
+  // True when the process runs as the user that runs this program. The list
+  // holds every user's processes, as the system's snapshot does.
+  bool owned_by_current_user = false;
 };
 
 // One walk over the processes in the order the system lists them. A process

@@ -30,10 +30,8 @@ constexpr FolderSource kFolderSources[] = {
 // its separator, or the folder's name would run into what follows it.
 bool EndsInSeparator(const std::string& path) {
   bool last_is_separator = false;
-  for (size_t i = 0; i < path.size(); ++i) {
-    last_is_separator = !platform::IsLeadByte(path[i]) && path[i] == '\\';
-    if (platform::IsLeadByte(path[i])) ++i;
-  }
+  for (size_t i = 0; i < path.size(); i += platform::CharacterLength(path, i))
+    last_is_separator = platform::CharacterLength(path, i) == 1 && path[i] == '\\';
   return last_is_separator;
 }
 

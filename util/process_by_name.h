@@ -4,8 +4,8 @@
 #include <string>
 
 // Processes found and ended by executable file name ("php.exe"). Every call
-// takes its own snapshot. Names are ANSI; by default only ASCII capitals are
-// folded and double-byte characters must match byte for byte.
+// takes its own snapshot and looks only at the current user's processes. Names are ANSI; by default
+// only ASCII capitals are folded and double-byte characters must match byte for byte.
 
 // Identifier of the first matching process, or 0.
 std::uint32_t FindProcessIdByName(const std::string& name, bool caseSensitive = false);

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "platform/ansi_text.h"
+#include "platform/linux/unique_fd.h"
 #include "platform/process_snapshot.h"
 
 namespace platform {
@@ -21,15 +23,12 @@ constexpr size_t kCommCut = 15;
 // Reads a small /proc file of one process, relative to the open /proc folder.
 // Returns the byte count, or -1 with errno set.
 ssize_t ReadProcFile(int proc_fd, const char* path, char* buffer, size_t size) {
-  int fd = openat(proc_fd, path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  const UniqueFd fd(openat(proc_fd, path, O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return -1;
   ssize_t n;
   do {
-    n = read(fd, buffer, size);
+    n = read(fd.get(), buffer, size);
   } while (n < 0 && errno == EINTR);
-  const int error = errno;
-  close(fd);
-  errno = error;
   return n;
 }
 
@@ -59,6 +58,7 @@ bool ParseStat(std::string_view stat, StatFields& out) {
   size_t i = 0;
   while (i < rest.size()) {
     while (i < rest.size() && rest[i] == ' ') ++i;
+    if (i == rest.size()) break;  // blanks at the end start no field
     size_t end = rest.find(' ', i);
     if (end == std::string_view::npos) end = rest.size();
     ++field;
@@ -136,28 +136,28 @@ bool ReadStat(int proc_fd, std::string_view pid, StatFields& fields, char* buffe
 // is in clock ticks after boot), more only for a name that the kernel cut
 // short. Zombies, ended but not yet reaped, are passed over.
 struct ProcessSnapshot::Walk {
-  int proc_fd = -1;
+  UniqueFd proc;
   DIR* dir = nullptr;
   bool failed = false;
+
+  ~Walk() {
+    if (dir != nullptr) closedir(dir);
+  }
 };
 
 ProcessSnapshot::ProcessSnapshot() : walk_(std::make_unique<Walk>()) {
   walk_->failed = true;
-  walk_->proc_fd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (walk_->proc_fd < 0) return;
-  // The directory stream gets its own descriptor, so that proc_fd stays ours.
-  int dir_fd = fcntl(walk_->proc_fd, F_DUPFD_CLOEXEC, 0);
-  if (dir_fd >= 0) {
-    walk_->dir = fdopendir(dir_fd);
-    if (walk_->dir == nullptr) close(dir_fd);
-  }
+  walk_->proc.Reset(open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!walk_->proc.valid()) return;
+  // The directory stream gets its own descriptor, so that proc stays ours.
+  UniqueFd dir_fd(fcntl(walk_->proc.get(), F_DUPFD_CLOEXEC, 0));
+  if (!dir_fd.valid()) return;
+  walk_->dir = fdopendir(dir_fd.get());
+  if (walk_->dir != nullptr) (void)dir_fd.Release();  // the stream owns it now
   walk_->failed = walk_->dir == nullptr;
 }
 
-ProcessSnapshot::~ProcessSnapshot() {
-  if (walk_->dir != nullptr) closedir(walk_->dir);
-  if (walk_->proc_fd >= 0) close(walk_->proc_fd);
-}
+ProcessSnapshot::~ProcessSnapshot() = default;
 
 bool ProcessSnapshot::IsValid() const { return walk_->dir != nullptr; }
 
@@ -173,7 +173,7 @@ bool ProcessSnapshot::Next(ProcessEntry& entry) {
     if (!IsPid(d->d_name)) continue;
     std::string_view pid(d->d_name);
     StatFields fields;
-    bool ok = ReadStat(walk_->proc_fd, pid, fields, buffer, sizeof buffer, walk_->failed);
+    bool ok = ReadStat(walk_->proc.get(), pid, fields, buffer, sizeof buffer, walk_->failed);
     if (walk_->failed) return false;
     errno = 0;
     if (!ok) continue;
@@ -181,8 +181,12 @@ bool ProcessSnapshot::Next(ProcessEntry& entry) {
     std::from_chars(pid.data(), pid.data() + pid.size(), id);
     entry.pid = id;
     entry.start_time = fields.start_time;
+    // The kernel gives a process's /proc folder the process's effective uid.
+    struct stat st;
+    entry.owned_by_current_user =
+        fstatat(walk_->proc.get(), d->d_name, &st, 0) == 0 && st.st_uid == geteuid();
     if (fields.comm.size() == kCommCut) {
-      entry.exe_name = Utf8ToAnsi(CompleteName(walk_->proc_fd, pid, fields.comm, walk_->failed));
+      entry.exe_name = Utf8ToAnsi(CompleteName(walk_->proc.get(), pid, fields.comm, walk_->failed));
       if (walk_->failed) return false;
     } else {
       entry.exe_name = Utf8ToAnsi(fields.comm);
@@ -195,24 +199,20 @@ bool ProcessSnapshot::Next(ProcessEntry& entry) {
 
 bool KillProcess(const ProcessEntry& entry) {
   if (entry.pid == 0) return false;
-  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(entry.pid), 0));
-  if (pidfd < 0) return false;
+  const UniqueFd pidfd(static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(entry.pid), 0)));
+  if (!pidfd.valid()) return false;
   // The pidfd pins whichever process holds the pid now. If that process still
   // has the start time of the listed one, it is the listed one.
-  bool same = false;
-  int proc_fd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (proc_fd >= 0) {
-    char buffer[1024];
-    std::string pid = std::to_string(entry.pid);
-    StatFields fields;
-    bool failed = false;
-    same = ReadStat(proc_fd, pid, fields, buffer, sizeof buffer, failed) &&
-           fields.start_time == entry.start_time;
-    close(proc_fd);
-  }
-  bool killed = same && syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0) == 0;
-  close(pidfd);
-  return killed;
+  const UniqueFd proc(open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!proc.valid()) return false;
+  char buffer[1024];
+  const std::string pid = std::to_string(entry.pid);
+  StatFields fields;
+  bool failed = false;
+  if (!ReadStat(proc.get(), pid, fields, buffer, sizeof buffer, failed) ||
+      fields.start_time != entry.start_time)
+    return false;
+  return syscall(SYS_pidfd_send_signal, pidfd.get(), SIGKILL, nullptr, 0) == 0;
 }
 
 }  // namespace platform

@@ -179,6 +179,8 @@ class DownloadTest : public QObject {
 
   void addressReachesTheInterpreter_data();
   void addressReachesTheInterpreter();
+  void runnerPathWithABlankRunsTheRunner_data();
+  void runnerPathWithABlankRunsTheRunner();
   void rejectedAddressLeavesTheDownloadAlone_data();
   void rejectedAddressLeavesTheDownloadAlone();
   void secondStartEndsTheFirstDownload();
@@ -243,6 +245,39 @@ void DownloadTest::addressReachesTheInterpreter() {
   QCOMPARE(FirstLine(world.boxes[0].text), util::Ansi("下载失败!"));
   QCOMPARE(WorkFiles(world), QStringList());
   QVERIFY(QFile::exists(WorkDir(world) + "/php/php.exe"));
+}
+
+void DownloadTest::runnerPathWithABlankRunsTheRunner_data() {
+  QTest::addColumn<QString>("planted");  // at the first reading of the runner's path
+  QTest::newRow("program") << "my";
+  QTest::newRow("batch file") << "my.bat";
+}
+
+void DownloadTest::runnerPathWithABlankRunsTheRunner() {
+  QFETCH(QString, planted);
+  AppTestWorld world;
+  // A private temporary folder "…/my tmp", and beside it a file that would run
+  // if the runner's path were read up to its blank.
+  QVERIFY(QDir(world.Path(".")).mkdir("my tmp"));
+  QVERIFY(QFile::setPermissions(world.Path("my tmp"),
+                                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  qputenv("TMPDIR", world.Path("my tmp").toLocal8Bit());
+  const QString mark = world.Path("planted-ran");
+  QFile file(world.Path(planted));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(planted.endsWith(".bat") ? "touch \"" + mark.toUtf8() + "\""
+                                      : "#!/bin/sh\ntouch '" + mark.toUtf8() + "'\n");
+  file.close();
+  QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+
+  auto window = world.Open();
+  QVERIFY(window);
+  QVERIFY(WorkDir().contains("/my tmp/"));
+  Download download(world);
+  download.Start(window.get(), "http://x/a.f4m");
+  QCOMPARE(download.Record()["cwd"].toString(), WorkDir());
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+  QVERIFY(!QFile::exists(mark));
 }
 
 void DownloadTest::rejectedAddressLeavesTheDownloadAlone_data() {
