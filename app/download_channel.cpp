@@ -2,6 +2,7 @@
 
 #include "util/file_ops.h"
 #include "util/file_read.h"
+#include "util/folder_lookup.h"
 #include "util/program_location.h"
 
 namespace {
@@ -31,9 +32,9 @@ std::string KeepFailureLog(const std::string& work) {
   const std::string log = work + "\\hds_log.txt";
   if (GetListedFileSize(log) < 0) return {};
   const std::string beside_videos = GetRunDirectory() + "\\download\\" + kLogName;
-  if (CopiedWhole(log, beside_videos)) return ShownPath(beside_videos);
+  if (CopiedWhole(log, beside_videos)) return ToDisplayPath(beside_videos);
   const std::string kept = work + "\\log";
   MakeDirectoryTree(kept);
-  if (CopiedWhole(log, kept + "\\" + kLogName)) return ShownPath(kept + "\\" + kLogName);
+  if (CopiedWhole(log, kept + "\\" + kLogName)) return ToDisplayPath(kept + "\\" + kLogName);
   return {};
 }

@@ -5,5 +5,3 @@
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t max_bytes) {
   return platform::ReadFileHead(path, max_bytes);
 }
-
-std::string ShownPath(const std::string& path) { return platform::PathForDisplay(path); }

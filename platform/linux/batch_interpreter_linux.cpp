@@ -160,9 +160,9 @@ std::optional<std::vector<BatchCommand>> LoadBatchFile(const std::string& native
     // text: the command is passed over, as one whose program is missing.
     bool convertible = true;
     for (const std::string& arg : SplitCommandLine(first.rest)) {
-      std::optional<std::string> text = AnsiToUtf8Exact(arg);
-      if (!text) convertible = false;
-      BatchArgument argument{text.value_or(""), {}};
+      std::optional<std::string> utf8 = AnsiToUtf8Exact(arg);
+      if (!utf8) convertible = false;
+      BatchArgument argument{utf8.value_or(""), {}};
       if (HoldsBackslash(arg)) argument.native = ToNativePath(arg).value_or("");
       command.arguments.push_back(std::move(argument));
     }

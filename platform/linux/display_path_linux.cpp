@@ -5,7 +5,9 @@
 namespace platform {
 
 std::string ToDisplayPath(std::string_view windows_path) {
-  return Utf8ToAnsi(ToNativePath(windows_path));
+  // A path that has no native form is shown as it is rather than not at all.
+  const std::optional<std::string> native = ToNativePath(windows_path);
+  return native ? Utf8ToAnsi(*native) : std::string(windows_path);
 }
 
 }  // namespace platform

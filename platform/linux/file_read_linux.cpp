@@ -3,34 +3,30 @@
 
 #include <cerrno>
 
-#include "platform/ansi_text.h"
 #include "platform/file_read.h"
 #include "platform/linux/native_path.h"
+#include "platform/linux/unique_fd.h"
 
 namespace platform {
 
 std::optional<std::string> ReadFileHead(const std::string& path, std::size_t max_bytes) {
-  const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
+  const std::optional<std::string> native = ToNativePath(path);
+  if (!native) return std::nullopt;
+  const UniqueFd fd(::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.valid()) return std::nullopt;
   std::string bytes(max_bytes, '\0');
   std::size_t got = 0;
   while (got < max_bytes) {
-    const ssize_t n = ::read(fd, bytes.data() + got, max_bytes - got);
+    const ssize_t n = ::read(fd.get(), bytes.data() + got, max_bytes - got);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int saved = errno;
-      ::close(fd);
-      errno = saved;
       return std::nullopt;
     }
     got += static_cast<std::size_t>(n);
   }
-  ::close(fd);
   bytes.resize(got);
   return bytes;
 }
-
-std::string PathForDisplay(const std::string& path) { return Utf8ToAnsi(ToNativePath(path)); }
 
 }  // namespace platform

@@ -272,10 +272,10 @@ void DownloadTest::runnerPathWithABlankRunsTheRunner() {
 
   auto window = world.Open();
   QVERIFY(window);
-  QVERIFY(WorkDir().contains("/my tmp/"));
+  QVERIFY(WorkDir(world).contains("/my tmp/"));
   Download download(world);
   download.Start(window.get(), "http://x/a.f4m");
-  QCOMPARE(download.Record()["cwd"].toString(), WorkDir());
+  QCOMPARE(download.Record()["cwd"].toString(), WorkDir(world));
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
   QVERIFY(!QFile::exists(mark));
 }
