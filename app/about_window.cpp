@@ -37,8 +37,11 @@ AboutWindow::AboutWindow()
   QLabel* product = AddLabel(this, "AboutProductLabel", QStringLiteral("Quenlo V3.0"),
                              {58, 16, 185, 40}, QColor(144, 0, 255), Qt::AlignHCenter);
   product->setFont(ProductFont());
-  AddLabel(this, "AboutContactLabel", QString::fromUtf8(kMakerContactNumber), {95, 96, 112, 32},
-           QColor(255, 0, 0), Qt::AlignHCenter);
+  // Without the distributor's details the line names the version, so no
+  // made-up contact reaches the user.
+  const QString number = ReadMakerContact().number;
+  AddLabel(this, "AboutContactLabel", number.isEmpty() ? QStringLiteral("版本 3.0 测试版") : number,
+           {95, 96, 112, 32}, QColor(255, 0, 0), Qt::AlignHCenter);
   QPushButton* ok = AddButton(this, "AboutOkButton", QStringLiteral("知道了"), {106, 136, 89, 32});
   connect(ok, &QPushButton::clicked, this,
           [this] { QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection); });

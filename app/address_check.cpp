@@ -2,19 +2,11 @@
 
 #include "util/ansi_scan.h"
 
-namespace {
-
-unsigned char FoldAscii(unsigned char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-}
-
-}  // namespace
-
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view word) {
   if (word.empty()) return true;
   for (size_t pos = 0; pos + word.size() <= text.size(); pos += util::CharacterLength(text, pos)) {
     size_t i = 0;
-    while (i < word.size() && FoldAscii(text[pos + i]) == FoldAscii(word[i])) ++i;
+    while (i < word.size() && util::FoldAscii(text[pos + i]) == util::FoldAscii(word[i])) ++i;
     if (i == word.size()) return true;
   }
   return false;
@@ -25,7 +17,11 @@ bool IsSafeForBatchLine(std::string_view text) {
   // and a broken pair must not smuggle a quote past the check.
   for (unsigned char c : text)
     if (c == '"' || c == 0x7F || (c < 0x20 && c != '\t')) return false;
-  return true;
+  // A lead byte at the very end would take the closing quote as its second
+  // byte.
+  size_t last = 0;
+  for (size_t i = 0; i < text.size(); i += util::CharacterLength(text, i)) last = i;
+  return last + 1 != text.size() || !util::IsLeadByte(text[last]);
 }
 
 std::string EscapePercents(std::string_view text) {
@@ -36,4 +32,11 @@ std::string EscapePercents(std::string_view text) {
     if (c == '%') out.push_back('%');
   }
   return out;
+}
+
+size_t TrailingBackslashes(std::string_view text) {
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); i += util::CharacterLength(text, i))
+    run = util::CharacterLength(text, i) == 1 && text[i] == '\\' ? run + 1 : 0;
+  return run;
 }

@@ -10,9 +10,16 @@
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view word);
 
 // True when the text can stand between the quotes of the batch line: no '"',
-// which would end the quoting, and no control character but tab, which would
-// start a new command line or garble it.
+// which would end the quoting, no control character but tab, which would
+// start a new command line or garble it, and no lead byte of a double-byte
+// character at the end, which would take the closing quote with it.
 bool IsSafeForBatchLine(std::string_view text);
 
 // Doubles each '%', which the batch interpreter turns back into one.
 std::string EscapePercents(std::string_view text);
+
+// The number of backslash characters that end the text (a second byte 0x5C
+// of a double-byte character is none). Before a closing quote they must be
+// doubled: by the argument rules, 2n backslashes there give n, and an odd
+// run would make the quote a literal one.
+size_t TrailingBackslashes(std::string_view text);

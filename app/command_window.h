@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct ProgressView;
+
 enum class EditBox { kManifest, kFragment };
 
 // The main window as the commands see it: what the shared operations of
@@ -16,6 +18,8 @@ class CommandWindow {
 
   // Replaces the text of the status bar's only field.
   virtual void ShowStatusText(const std::string& text) = 0;
+  // Shows a download's progress beside the status text; nullptr takes it away.
+  virtual void ShowProgress(const ProgressView* view) = 0;
   // The status bar's text.
   virtual std::string StatusText() const = 0;
   // PollTimer's period in milliseconds; 0 stops it.

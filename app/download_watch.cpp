@@ -1,29 +1,50 @@
 #include "app/download_watch.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
+#include <thread>
 
+#include "app/download_channel.h"
+#include "app/download_progress.h"
+#include "app/download_report.h"
 #include "app/job_paths.h"
 #include "app/ui_operations.h"
+#include "app/video_destination.h"
+#include "app/video_shown.h"
 #include "util/ansi.h"
 #include "util/file_ops.h"
-#include "util/launch.h"
+#include "util/folder_lookup.h"
 #include "util/process_by_name.h"
 #include "util/program_location.h"
 
 namespace {
 
 constexpr std::int64_t kSuccessThreshold = 5000;
+// How long Stop waits for a live recording to finish its video.
+constexpr auto kRecordingGrace = std::chrono::milliseconds(2000);
+constexpr auto kRecordingPoll = std::chrono::milliseconds(20);
 
-void ReportFailure() {
-  SetStatusText(util::Ansi("下载失败！若后台进程未停止请点击终止"));
-  ShowMessage(util::Ansi("下载失败!"), kIconInformation, "no");
+// The first .flv of the work folder: its name, and its size (-1: none).
+struct FoundVideo {
+  std::string name;
+  std::int64_t size = -1;
+};
+
+FoundVideo FindVideo(const std::string& work) {
+  FileSearch search;
+  FoundVideo video;
+  video.name = FindFile(search, work + "\\*.flv");
+  // The size of the entry found, in full 64 bits (a video of 2 GiB or more is
+  // a video, not a failure). A second look-up would take a name that holds
+  // '*' or '?' for a pattern.
+  if (!video.name.empty()) video.size = search.FoundSize();
+  return video;
 }
 
-// Copies the video to its place and tells whether it arrived whole: the copy
-// itself reports nothing, so the result is judged by what is on disk.
-bool CollectVideo(const std::string& video, std::int64_t size, const std::string& target) {
-  CopyOneFile(video, target);
-  return GetListedFileSize(target) == size;
+void ReportFailure(const std::string& work, const std::string& reason) {
+  SetStatusText(util::Ansi("下载失败！若后台进程未停止请点击终止"));
+  ShowMessage(FailureBoxText(reason, KeepFailureLog(work)), kIconInformation, "no");
 }
 
 // Deletes every file of the work folder `work` but `keep`.
@@ -35,42 +56,109 @@ void DeleteWorkFilesExcept(const std::string& work, const std::string& keep) {
   }
 }
 
-}  // namespace
-
-void PollTick(const JobPaths& paths) {
-  if (IsProcessRunning("php.exe")) return;
-  SetPollPeriod(0);
-
-  const std::string work = paths.WorkFolder();
-  FileSearch search;
-  const std::string name = FindFile(search, work + "\\*.flv");
-  const std::string video = work + "\\" + name;
-  // The full 64-bit size: a video of 2 GiB or more is a video, not a failure.
-  const std::int64_t size = name.empty() ? -1 : GetListedFileSize(video);
-  if (size < kSuccessThreshold) {
-    ReportFailure();
+// Collects the video once the interpreter has gone, or reports the failure.
+void FinishDownload(const std::string& work, const std::optional<DownloadStatus>& status) {
+  const FoundVideo video = FindVideo(work);
+  if (video.size < kSuccessThreshold) {
+    ReportFailure(work, FailureReason(status ? &*status : nullptr, video.size));
     DeleteFilesByPattern(work);
     return;
   }
 
-  const std::string target = GetRunDirectory() + "\\download\\video.flv";
-  if (!CollectVideo(video, size, target)) {
-    // The only copy of the video stays where the user can still find it.
-    ReportFailure();
-    DeleteWorkFilesExcept(work, name);
+  const std::string path = work + "\\" + video.name;
+  const SavedVideo saved = SaveVideo(path, video.size, GetRunDirectory());
+  if (saved.path.empty()) {
+    // The only copy of the video is kept where the next Start leaves it, and
+    // the user is told where.
+    const std::string kept = KeepUnsavedVideo(path, work);
+    const std::string log = KeepFailureLog(work);
+    SetStatusText(util::Ansi("下载失败！视频未能保存，仍在：") + ToDisplayPath(kept));
+    ShowMessage(FailureBoxText(CopyFailedReason(), log), kIconInformation, "no");
+    if (kept == path)
+      DeleteWorkFilesExcept(work, video.name);  // it could not even be moved
+    else
+      DeleteFilesByPattern(work);
     return;
   }
-  SetStatusText(util::Ansi("下载完成！"));
+  // With the downloader's figures, how much and how long; the path always.
+  const std::string shown = ToDisplayPath(saved.path);
+  if (status)
+    SetStatusText(CompletedStatusText(video.size, status->elapsed_ms, shown));
+  else if (saved.beside_program)
+    SetStatusText(SavedVideoLine(saved.path));
+  else
+    SetStatusText(util::Ansi("下载完成！视频已保存到：") + shown);
   ShowMessage(util::Ansi("下载成功!"), kIconInformation, "ok");
-  ShowInExplorer(target);
+  ShowInExplorer(saved.path);
   DeleteFilesByPattern(work);
 }
 
-void StopCommand() {
+bool IsRecordingLive(const std::optional<DownloadStatus>& status) {
+  return status && status->live && status->state == DownloadState::kRunning;
+}
+
+// Asks a live recording to finish and waits for its interpreter to end; true
+// when it ended in time. A plain wait: the window does not react meanwhile.
+bool FinishRecording(const std::string& work) {
+  if (!RequestRecordingStop(work)) return false;
+  const auto deadline = std::chrono::steady_clock::now() + kRecordingGrace;
+  while (IsProcessRunning("php.exe")) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kRecordingPoll);
+  }
+  return true;
+}
+
+// Saves a finished recording like a finished download; its path in the form
+// the user knows, or empty when there is no whole video to save.
+std::string SaveRecording(const std::string& work) {
+  const std::optional<DownloadStatus> status = ReadDownloadStatus(work);
+  if (!status ||
+      (status->state != DownloadState::kStopped && status->state != DownloadState::kFinished))
+    return {};
+  const FoundVideo video = FindVideo(work);
+  if (video.size < kSuccessThreshold) return {};
+  const SavedVideo saved = SaveVideo(work + "\\" + video.name, video.size, GetRunDirectory());
+  if (saved.path.empty()) return {};
+  DeleteFilesByPattern(work);
+  return ToDisplayPath(saved.path);
+}
+
+}  // namespace
+
+void PollTick(const JobPaths& paths) {
+  const std::string work = paths.WorkFolder();
+  // A process list that cannot be read says nothing: the interpreter may run
+  // on, and a partial video is no download.
+  switch (GetProcessPresence("php.exe")) {
+    case ProcessPresence::kRunning:
+      RefreshDownloadProgress(work);
+      return;
+    case ProcessPresence::kUnknown:
+      return;
+    case ProcessPresence::kAbsent:
+      break;
+  }
   SetPollPeriod(0);
-  const bool ended = TerminateProcessByName("php.exe");
+  // The last figures (100 % for a whole download) stay up while the outcome's
+  // box is open, and go with it.
+  const std::optional<DownloadStatus> status = ReadDownloadStatus(work);
+  if (status) ShowDownloadProgress(*status);
+  FinishDownload(work, status);
+  EndDownloadProgress();
+}
+
+void StopCommand(const JobPaths& paths) {
+  const std::string work = paths.WorkFolder();
+  SetPollPeriod(0);
+  // A live recording is asked to finish first, so that what it recorded is
+  // kept; whatever still runs then is ended as before.
+  const bool finished = IsRecordingLive(ReadDownloadStatus(work)) && FinishRecording(work);
+  const bool ended = TerminateProcessByName("php.exe") || finished;
+  const std::string saved = finished ? SaveRecording(work) : std::string();
+  EndDownloadProgress();
   ShowMessage(util::Ansi(ended ? "下载已终止！" : "下载未开始或已完成！"), kIconInformation, "ok");
-  SetStatusText(util::Ansi("下载已终止！"));
+  SetStatusText(saved.empty() ? util::Ansi("下载已终止！") : RecordingSavedStatusText(saved));
 }
 
 void ShowInExplorer(const std::string& path) {
@@ -80,5 +168,7 @@ void ShowInExplorer(const std::string& path) {
     single.push_back(path[i]);
     if (path[i] == '\\' && i + 1 < path.size() && path[i + 1] == '\\') ++i;
   }
-  (void)RunCommandLine("explorer /n,/select,\"" + single + "\"", /*wait=*/false);
+  // Started as `explorer /n,/select,"<path>"` would be, but watched: when
+  // nothing could show the video, the status line says so and names it.
+  StartExplorer("/n,/select," + single, [single] { SetStatusText(VideoNotShownLine(single)); });
 }

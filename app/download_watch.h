@@ -6,13 +6,17 @@ class JobPaths;
 
 // The download watch: PollTimer's ticks and the Stop command.
 
-// A tick of the poll timer: once no php.exe is left, collects the first .flv
-// of the work folder to download\video.flv, or reports the failure, and
-// empties the work folder.
+// A tick of the poll timer: while php.exe runs, shows the downloader's
+// progress; once none is known to be left, collects the first .flv of the
+// work folder to download\video.flv (or, where that cannot be written, to the
+// user's download folder), or reports the failure with its reason, and
+// empties the work folder. Sizes are 64-bit (see docs/behaviour.md).
 void PollTick(const JobPaths& paths);
 
-// The Stop command: stops polling and ends the first php.exe.
-void StopCommand();
+// The Stop command: stops polling and ends the first php.exe. A live
+// recording is first asked to finish, and its video is then saved.
+void StopCommand(const JobPaths& paths);
 
-// Opens the file manager on the file's folder with the file selected.
+// Opens the file manager on the file's folder with the file selected; when
+// nothing can show it, the status bar says so in one line.
 void ShowInExplorer(const std::string& path);

@@ -4,10 +4,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 
+#include "app/progress_view.h"
 #include "app/qt_text.h"
 #include "app/sunken_edit.h"
 #include "app/window_helpers.h"
@@ -17,6 +19,7 @@ namespace {
 constexpr int kClientWidth = 585;
 constexpr int kControlsHeight = 214;
 constexpr int kStatusBarHeight = 24;
+constexpr int kProgressBarWidth = 72;
 const QColor kFieldLabelColour(0, 136, 255);
 const QColor kMarkColour(255, 0, 0);
 
@@ -82,8 +85,13 @@ void MainWindow::BuildControls(QWidget* client) {
   const Qt::Alignment left = Qt::AlignLeft;
   AddLabel(client, "ManifestLabel", QStringLiteral("manifest："), {8, 24, 72, 24},
            kFieldLabelColour, left);
-  AddLabel(client, "MarkLabel", QStringLiteral("*"), {552, 24, 16, 24}, kMarkColour,
-           Qt::AlignHCenter);
+  QLabel* mark = AddLabel(client, "MarkLabel", QStringLiteral("*"), {552, 24, 16, 24}, kMarkColour,
+                          Qt::AlignHCenter);
+  // The GUI font's asterisk is a speck of a few pixels; the mark must be seen.
+  QFont mark_font = mark->font();
+  mark_font.setPixelSize(20);
+  mark_font.setBold(true);
+  mark->setFont(mark_font);
   AddLabel(client, "FragmentLabel", QStringLiteral("fragment："), {8, 72, 72, 24},
            kFieldLabelColour, left);
 
@@ -128,10 +136,48 @@ void MainWindow::BuildStatusBar() {
   status_field_->setTextFormat(Qt::PlainText);
   status_field_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   bar->addWidget(status_field_, 1);
+  // The status text gives way to the progress while a download runs; the
+  // whole text stays readable as the field's tooltip.
+  status_field_->setMinimumWidth(1);
+
+  progress_bar_ = new QProgressBar(bar);
+  progress_bar_->setObjectName("ProgressBar");
+  progress_bar_->setFixedWidth(kProgressBarWidth);
+  progress_bar_->setTextVisible(true);
+  progress_bar_->setAlignment(Qt::AlignCenter);
+  progress_figures_ = new QLabel(bar);
+  progress_figures_->setObjectName("ProgressFigures");
+  progress_figures_->setTextFormat(Qt::PlainText);
+  bar->addWidget(progress_bar_);
+  bar->addWidget(progress_figures_);
+  progress_bar_->hide();
+  progress_figures_->hide();
   setStatusBar(bar);
 }
 
-void MainWindow::ShowStatusText(const std::string& text) { status_field_->setText(FromAnsi(text)); }
+void MainWindow::ShowStatusText(const std::string& text) {
+  status_field_->setText(FromAnsi(text));
+  // A long text may be cut off beside the progress; its whole reads here.
+  status_field_->setToolTip(FromAnsi(text));
+}
+
+void MainWindow::ShowProgress(const ProgressView* view) {
+  if (view == nullptr) {
+    progress_bar_->hide();
+    progress_figures_->hide();
+    return;
+  }
+  if (view->percent < 0) {
+    progress_bar_->setRange(0, 0);  // a live stream: busy, with no end to measure
+  } else {
+    progress_bar_->setRange(0, 100);
+    progress_bar_->setValue(view->percent);
+  }
+  progress_bar_->setFormat(FromAnsi(view->bar_text));
+  progress_figures_->setText(FromAnsi(view->figures));
+  progress_bar_->show();
+  progress_figures_->show();
+}
 
 std::string MainWindow::StatusText() const { return ToAnsi(status_field_->text()); }
 
@@ -152,7 +198,10 @@ void MainWindow::SetPollPeriod(int milliseconds) {
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers held =
       event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-  const bool escape = event->key() == Qt::Key_Escape && held == Qt::NoModifier;
+  // A held Esc that has just closed a message box goes on repeating over this
+  // window; only a fresh press closes it.
+  const bool escape =
+      event->key() == Qt::Key_Escape && held == Qt::NoModifier && !event->isAutoRepeat();
   // Alt+F4 normally belongs to the window manager; where none takes it, the
   // window honours it itself.
   const bool alt_f4 = event->key() == Qt::Key_F4 && held == Qt::AltModifier;

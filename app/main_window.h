@@ -7,6 +7,7 @@
 
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QTimer;
 
 // Quenlo's main window: the two edit boxes, the four buttons, HelpMenu,
@@ -28,6 +29,7 @@ class MainWindow : public QMainWindow, public CommandWindow {
 
   // CommandWindow
   void ShowStatusText(const std::string& text) override;
+  void ShowProgress(const ProgressView* view) override;
   std::string StatusText() const override;
   void SetPollPeriod(int milliseconds) override;
   std::string EditText(EditBox box) const override;
@@ -45,6 +47,8 @@ class MainWindow : public QMainWindow, public CommandWindow {
   QLineEdit* manifest_edit_ = nullptr;
   QLineEdit* fragment_edit_ = nullptr;
   QLabel* status_field_ = nullptr;
+  QProgressBar* progress_bar_ = nullptr;
+  QLabel* progress_figures_ = nullptr;
   QTimer* poll_timer_ = nullptr;
   int poll_period_ = 0;
   bool closed_ = false;

@@ -10,7 +10,7 @@ MainWindowActions CommandActions(const JobPaths& paths) {
   MainWindowActions actions;
   actions.start_normal = [&paths] { StartNormalCommand(paths); };
   actions.start_advanced = StartAdvancedCommand;
-  actions.stop = StopCommand;
+  actions.stop = [&paths] { StopCommand(paths); };
   actions.contact = ContactCommand;
   actions.instructions = InstructionsCommand;
   actions.sniff_tool = SniffToolCommand;

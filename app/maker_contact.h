@@ -1,7 +1,20 @@
 #pragma once
 
-// The distributor's own contact details: the number on the About window and
-// the page that ContactButton opens. These are neutral placeholders; a
-// distributor puts its own details here (UTF-8 text, an http(s) address).
-inline constexpr char kMakerContactNumber[] = "联系方式（占位）";
-inline constexpr char kMakerContactPage[] = "https://example.com/quenlo-contact-placeholder";
+#include <QString>
+
+// The distributor's own contact details, read from contact.ini beside the
+// program, which the distributor fills in:
+//   [contact]
+//   number=...   the line the About window shows
+//   page=...     the http(s) address that ContactButton opens
+// Nothing of it ships with Quenlo, so no made-up detail reaches the user.
+struct MakerContact {
+  QString number;  // empty when not given
+  QString page;    // empty when not given or not an http(s) address
+};
+
+inline constexpr char kMakerContactFile[] = "contact.ini";
+
+// Reads the file beside the program (UTF-8 INI); a missing file, or one
+// without the keys, gives empty details.
+MakerContact ReadMakerContact();

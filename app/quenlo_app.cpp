@@ -4,6 +4,8 @@
 
 #include "app/job_paths.h"
 #include "app/main_window_actions.h"
+#include "app/qt_translation.h"
+#include "app/sniff_tool_placement.h"
 #include "app/ui_operations.h"
 #include "app/window_events.h"
 #include "app/window_helpers.h"
@@ -15,7 +17,10 @@ std::unique_ptr<MainWindow> OpenMainWindow(JobPaths& paths) {
   auto window = std::make_unique<MainWindow>(CommandActions(paths));
   InstallCommandWindow(window.get());
   CentreOnScreen(window.get());
-  MainWindowCreated(paths);
+  {
+    SniffToolBeside beside(window.get());
+    MainWindowCreated(paths);
+  }
   window->show();
   window->activateWindow();
   return window;
@@ -31,6 +36,7 @@ int RunQuenlo(int argc, char** argv) {
   char* qt_argv[] = {argc > 0 && argv[0] ? argv[0] : fallback_name, nullptr};
   int qt_argc = 1;
   QApplication application(qt_argc, qt_argv);
+  LoadQtChineseTexts();
   int exit_code = 0;
   {
     JobPaths paths;

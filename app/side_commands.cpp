@@ -1,6 +1,5 @@
 #include "app/side_commands.h"
 
-#include "app/maker_contact.h"
 #include "app/ui_operations.h"
 #include "util/ansi.h"
 #include "util/launch.h"
@@ -12,8 +11,6 @@ constexpr int kOperationOpen = 4;
 void InstructionsCommand() { ShellExecuteOperation(kOperationOpen, util::Ansi(kInstructionsFile)); }
 
 void SniffToolCommand() { ShellExecuteOperation(kOperationOpen, util::Ansi(kSniffToolFile)); }
-
-void ContactCommand() { OpenWebAddress(util::Ansi(kMakerContactPage)); }
 
 void StartAdvancedCommand() {
   ShowMessage(util::Ansi("此功能暂不开放！"), kIconInformation, "sorry");

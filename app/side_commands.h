@@ -18,7 +18,8 @@ void SniffToolCommand();
 // and timers ticking, and returns once it has been closed and destroyed.
 void AboutCommand();
 
-// ContactButton: opens the maker's contact page in the web browser.
+// ContactButton: opens the contact page of contact.ini in the web browser;
+// without one, opens the instructions, which end with how to give feedback.
 void ContactCommand();
 
 // StartAdvancedButton: says that the function is not available yet.

@@ -25,6 +25,10 @@ void ShowMessage(const std::string& text, int flags);
 // Replaces the text of the status bar's only field; empty text empties it.
 void SetStatusText(const std::string& text);
 
+// Shows a download's progress beside the status text: a bar and its figures.
+// nullptr takes them away.
+void SetProgressDisplay(const ProgressView* view);
+
 // Sets PollTimer's period in milliseconds. A negative period counts as 0,
 // which stops the timer. The period it has already keeps the running interval.
 void SetPollPeriod(int milliseconds);

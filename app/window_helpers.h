@@ -7,7 +7,8 @@
 class QLabel;
 class QPushButton;
 
-// Places the window so that its outer frame is centred on the primary screen.
+// Places the window so that its outer frame is centred on the primary screen,
+// and again once, when the window manager has framed the shown window.
 void CentreOnScreen(QWidget* window);
 
 // Gives the window the button-face background, which its labels share.

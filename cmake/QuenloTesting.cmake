@@ -15,6 +15,9 @@ function(_quenlo_add_test kind)
   else()
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
   endif()
+  # Tests are no layer: they may look into a library, an OS folder's own
+  # headers included, and use the shared helpers of tests/.
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${T_NAME} PRIVATE
     QUENLO_BUILD_DIR="${CMAKE_BINARY_DIR}"
     QUENLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -43,16 +46,18 @@ endfunction()
 #
 # Builds the test into a folder of its own laid out like the shipped tree, so
 # that the program's own folder (RunDir) holds a php folder: the runner as
-# tolvex.dll, php.exe linked to the system PHP, and <script> as adobehds.php
+# tolvex.dll, the batch interpreter, php.exe linked to the system PHP, and
+# <script> as adobehds.php
 # (with <dir> beside it as hds/), plus a recording stand-in for explorer.
 function(quenlo_program_tree)
   cmake_parse_arguments(T "" "TARGET;DOWNLOADER;DOWNLOADER_DIR" "" ${ARGN})
   set(tree ${CMAKE_BINARY_DIR}/tests/${T_TARGET}-tree)
   set_target_properties(${T_TARGET} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${tree})
-  add_dependencies(${T_TARGET} tolvex)
+  add_dependencies(${T_TARGET} tolvex batch_interpreter)
   set(commands
     COMMAND ${CMAKE_COMMAND} -E make_directory ${tree}/php
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:tolvex> ${tree}/php/tolvex.dll
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:batch_interpreter> ${tree}/php/
     COMMAND ${CMAKE_COMMAND} -E create_symlink ${QUENLO_PHP_CLI} ${tree}/php/php.exe
     COMMAND ${CMAKE_COMMAND} -E copy ${T_DOWNLOADER} ${tree}/php/adobehds.php
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tests/fixtures/explorer_stand_in.sh

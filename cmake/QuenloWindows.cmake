@@ -5,10 +5,14 @@
 # Windows' own DLLs only: the C and C++ runtimes and the thread library go
 # into the programs.
 add_link_options(-static -static-libgcc -static-libstdc++)
-add_compile_options(-Wall -Wextra)
+include(cmake/QuenloLayers.cmake)
+
 
 add_subdirectory(platform)
 add_subdirectory(util)
+# Windows runs batch files in its own command interpreter: there is no batch
+# interpreter program to build before the runner.
+add_custom_target(batch_interpreter)
 add_subdirectory(runner)
 # tolvex is a GUI program that shows no window, and ships as tolvex.dll.
 set_target_properties(tolvex PROPERTIES WIN32_EXECUTABLE TRUE SUFFIX "")

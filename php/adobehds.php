@@ -10,6 +10,7 @@ require __DIR__ . '/hds/fragment.php';
 require __DIR__ . '/hds/flv.php';
 require __DIR__ . '/hds/manifest.php';
 require __DIR__ . '/hds/download.php';
+require __DIR__ . '/hds/status.php';
 
 function Main(array $args): int {
   // Warnings of PHP functions become failures with a message, never silent damage.
@@ -21,22 +22,28 @@ function Main(array $args): int {
     $options = ParseOptions($args);
   } catch (HdsError $e) {
     fwrite(STDERR, 'Error: ' . $e->getMessage() . "\n");
+    DownloadStatus::Begin(getcwd() ?: '.')->Failed($e->getMessage(), kExitFailure);
     return kExitFailure;
   }
   if ($options->help) {
     echo Usage();
     return 0;
   }
+  $status = DownloadStatus::Begin(getcwd() ?: '.');
   $console = new Console($options->play, $options->debug);
   try {
     (new Downloader($options, $console))->Run();
     $console->Info('Finished');
+    $status->Finished();
     return 0;
   } catch (HdsError $e) {
     $console->Fail($e->getMessage());
-    return $e->getCode() === kExitProtected ? kExitProtected : kExitFailure;
+    $code = $e->getCode() === kExitProtected ? kExitProtected : kExitFailure;
+    $status->Failed($e->getMessage(), $code);
+    return $code;
   } catch (Throwable $e) {
     $console->Fail($e->getMessage());
+    $status->Failed($e->getMessage(), kExitFailure);
     return kExitFailure;
   }
 }

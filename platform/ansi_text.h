@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,15 +11,46 @@
 // gives is lost (see docs/behaviour.md).
 namespace platform {
 
-// UTF-8 to ANSI. Invalid UTF-8 bytes are passed through unchanged, so that
-// nothing is silently dropped on the way in.
+// UTF-8 to ANSI. A byte that is not part of valid UTF-8 becomes a sequence of
+// whole double-byte pairs that stands for no character, so that it never
+// pairs with the byte after it; AnsiToUtf8 and AnsiToUtf8Exact give that byte
+// back. Nothing is dropped.
 std::string Utf8ToAnsi(std::string_view utf8);
 
-// ANSI to UTF-8. Bytes that do not decode are passed through unchanged.
+// ANSI to UTF-8, for showing a text: a sequence that is not ANSI text becomes
+// U+FFFD, the replacement character.
 std::string AnsiToUtf8(std::string_view ansi);
 
-// True when the byte starts a double-byte character: the pairwise scans of
-// the program take it together with the byte after it.
-constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x80; }
+// ANSI to UTF-8, exactly, for what reaches the system (paths, arguments):
+// nullopt when the text holds a sequence that is not ANSI text, such as a
+// lead byte without its second byte, so that nothing is read otherwise than
+// it was meant.
+std::optional<std::string> AnsiToUtf8Exact(std::string_view ansi);
+
+// True when the byte starts a double-byte character, as code page 936 defines
+// its lead bytes (0x81 to 0xFE): the pairwise scans of the program take it
+// together with the byte after it.
+constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// The length of the character that starts at `at`: 2 for a lead byte with a
+// byte after it, else 1. Every scan of ANSI text steps with it, so that a
+// second byte is never read as a character of its own.
+constexpr size_t CharacterLength(std::string_view text, size_t at) {
+  return IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
+}
+
+// The byte with ASCII capitals folded to small letters; every other byte as
+// it is. No locale is consulted.
+constexpr char FoldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// True when the texts are equal byte for byte once ASCII capitals are folded.
+constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
 
 }  // namespace platform

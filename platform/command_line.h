@@ -5,7 +5,7 @@
 #include <vector>
 
 // Windows command lines, taken apart as the system and its programs do.
-// Texts are ANSI: a byte of 0x80 or above starts a double-byte character, so
+// Texts are ANSI: a byte of 0x81 to 0xFE starts a double-byte character, so
 // a second byte 0x5C is never taken for a backslash.
 namespace platform {
 

@@ -40,12 +40,10 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
     } else if (c == '"') {
       quoted = !quoted;
       ++i;
-    } else if (IsLeadByte(c) && i + 1 < line.size()) {
-      current.append(line.substr(i, 2));
-      i += 2;
     } else {
-      current.push_back(c);
-      ++i;
+      const size_t length = CharacterLength(line, i);
+      current.append(line.substr(i, length));
+      i += length;
     }
   }
   if (in_arg) args.push_back(std::move(current));
@@ -70,7 +68,7 @@ std::vector<ProgramCandidate> ProgramCandidates(std::string_view line) {
       candidates.push_back({std::string(line.substr(0, i)), line.substr(i)});
       while (i < line.size() && IsBlank(line[i])) ++i;
     } else {
-      i += IsLeadByte(line[i]) ? 2 : 1;
+      i += CharacterLength(line, i);
     }
   }
   size_t end = line.size();

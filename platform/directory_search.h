@@ -39,8 +39,14 @@ class DirectorySearch {
   DirectorySearch(const DirectorySearch&) = delete;
   DirectorySearch& operator=(const DirectorySearch&) = delete;
 
-  // The next matching entry; false when none is left.
+  // The next matching entry; false when none is left or the folder cannot
+  // be read further. Which of the two it was, LastError tells, as the
+  // system's error does after FindNextFile; errno is kept as the read left it.
   [[nodiscard]] bool Next(DirectoryEntry* entry);
+
+  // 0 once the search has run out of entries; otherwise the error (errno)
+  // of the read that failed.
+  int LastError() const;
 
  private:
   struct Listing;

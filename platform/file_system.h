@@ -56,8 +56,9 @@ class ExclusiveFile {
   [[nodiscard]] bool Close();
 
  private:
-  explicit ExclusiveFile(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  struct Handle;  // the open file, as the system holds it
+  explicit ExclusiveFile(std::unique_ptr<Handle> handle);
+  std::unique_ptr<Handle> handle_;
 };
 
 }  // namespace platform

@@ -28,4 +28,9 @@ enum class KnownFolder {
 // docs/behaviour.md); empty text when no such folder can be had.
 std::string GetKnownFolder(KnownFolder folder);
 
+// The user's download folder, which may not exist yet; empty text when the
+// user's home is not known. A folder that the user's settings name is taken
+// only while it exists.
+std::string GetDownloadFolder();
+
 }  // namespace platform

@@ -54,12 +54,11 @@ struct SpawnOptions {
 };
 
 // The stand-in for creating a process from a Windows command line (ANSI):
-// the line is taken apart (see ProgramCandidates) and its program looked for
-// in the running program's folder, then the current folder, then PATH; a
-// name without an extension is tried with ".exe", ".bat" and ".cmd". A
-// ".bat" or ".cmd" file runs in the batch interpreter, never in a shell. The
-// child inherits no open file beyond its standard input and output. Invalid
-// result for a blank line or a program that cannot be found or started.
+// the line is taken apart and its program found as the system does
+// (SearchOrder::kProgramFolderFirst); a ".bat" or ".cmd" file runs in the
+// batch interpreter, a program of its own. Invalid result for a blank line, a
+// program that cannot be found or started, or an argument that is not ANSI
+// text.
 ChildProcess CreateProcessFromCommandLine(std::string_view command_line,
                                           const SpawnOptions& options = {});
 

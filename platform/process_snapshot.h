@@ -15,11 +15,17 @@ struct ProcessEntry {
   // When the process started, in the OS's own unit; tells a process apart
   // from a later one that got the same pid.
   std::uint64_t start_time = 0;
+  // True when the process runs as the user that runs this program. The list
+  // holds every user's processes, as the system's snapshot does.
+  bool owned_by_current_user = false;
 };
 
 // One walk over the processes in the order the system lists them. A process
 // that has ended is not listed, even while its parent has not yet collected
 // it; a process that ends during the walk is skipped.
+// A walk that cannot read the list, or a process's entry for another reason
+// than the process's end (no file handles left, for one), stops and reports
+// it: "none listed" must not pass for "none running".
 class ProcessSnapshot {
  public:
   ProcessSnapshot();
@@ -30,8 +36,12 @@ class ProcessSnapshot {
   // False when the process list could not be opened.
   [[nodiscard]] bool IsValid() const;
 
-  // Fills entry with the next process; false when none is left.
+  // Fills entry with the next process; false when none is left or the walk
+  // failed.
   [[nodiscard]] bool Next(ProcessEntry& entry);
+
+  // True once the walk has failed: processes may run that it did not list.
+  [[nodiscard]] bool Failed() const;
 
  private:
   struct Walk;

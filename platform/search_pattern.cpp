@@ -11,15 +11,10 @@ namespace {
 std::vector<std::string_view> SplitCharacters(std::string_view text) {
   std::vector<std::string_view> characters;
   characters.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    size_t length = IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
-    characters.push_back(text.substr(i, length));
-    i += length;
-  }
+  for (size_t i = 0; i < text.size(); i += CharacterLength(text, i))
+    characters.push_back(text.substr(i, CharacterLength(text, i)));
   return characters;
 }
-
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Only single-byte characters fold: a trail byte in the ASCII letter range is
 // part of its pair and must match exactly.
@@ -58,12 +53,8 @@ bool MatchCharacters(const std::vector<std::string_view>& name,
 
 size_t FolderPartLength(std::string_view pattern) {
   size_t length = 0;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (IsLeadByte(pattern[i]))
-      ++i;
-    else if (pattern[i] == '\\')
-      length = i + 1;
-  }
+  for (size_t i = 0; i < pattern.size(); i += CharacterLength(pattern, i))
+    if (CharacterLength(pattern, i) == 1 && pattern[i] == '\\') length = i + 1;
   return length;
 }
 

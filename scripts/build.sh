@@ -2,5 +2,6 @@
 # Configures and builds into build/, which is then a runnable install.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# QUENLO_WERROR=ON (as CI sets it) turns every compiler warning into an error.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENLO_WERROR="${QUENLO_WERROR:-OFF}" >/dev/null
 cmake --build build -j"$(nproc)"

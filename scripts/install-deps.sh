@@ -8,6 +8,10 @@ packages=(
   libgtest-dev
   php-cli php-curl php-xml
   xdg-utils dbus procps
+  fontconfig fonts-wqy-microhei   # a Chinese font: without one every text is boxes
+  qt6-translations-l10n           # Qt's own texts in Chinese (确定 on the boxes)
+  desktop-file-utils              # checks the desktop entry that the install lays out
+  clang-format git                # CI's format check
 )
 
 missing=()

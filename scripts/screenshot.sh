@@ -1,17 +1,12 @@
 #!/usr/bin/env bash
-# Draws Quenlo's main window offscreen into docs/main-window.png, the
-# README's picture. Installs a CJK font first when the system has none, so the
-# Chinese texts show as they do on a desktop.
+# Draws Quenlo's main window (idle, and during a download), its About window
+# and the sniffing tool offscreen into docs/, with the fonts that the set-up
+# installs and nothing else.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-if ! fc-list :lang=zh-cn | grep -q .; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends fonts-noto-cjk
-fi
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target window_picture
 mkdir -p docs
-QT_QPA_PLATFORM=offscreen build/tests/window_picture docs/main-window.png
-echo "docs/main-window.png"
+QT_QPA_PLATFORM=offscreen build/tests/window_picture docs
+ls docs/*.png

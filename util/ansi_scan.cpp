@@ -10,8 +10,12 @@ bool IsSpace(std::string_view character) { return character == " " || character 
 }  // namespace
 
 size_t CharacterLength(std::string_view text, size_t at) {
-  return platform::IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
+  return platform::CharacterLength(text, at);
 }
+
+bool IsLeadByte(char byte) { return platform::IsLeadByte(byte); }
+
+char FoldAscii(char c) { return platform::FoldAscii(c); }
 
 std::string TrimSpaces(std::string_view text) {
   // Walked on character boundaries from the left, so a trailing A1 A1 is

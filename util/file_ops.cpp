@@ -6,14 +6,14 @@
 
 bool IsDirectory(const std::string& path) { return platform::PathIsDirectory(path); }
 
-void CopyOneFile(const std::string& source, const std::string& target, bool failIfExists) {
-  (void)platform::CopyFile(
+bool CopyOneFile(const std::string& source, const std::string& target, bool failIfExists) {
+  return platform::CopyFile(
       source, target,
       failIfExists ? platform::ExistingTarget::kFail : platform::ExistingTarget::kReplace);
 }
 
-void MoveOneFile(const std::string& source, const std::string& target) {
-  (void)platform::MoveFile(source, target);
+bool MoveOneFile(const std::string& source, const std::string& target) {
+  return platform::MoveFile(source, target);
 }
 
 void DeleteOneFile(const std::string& path) { (void)platform::DeleteFile(path); }

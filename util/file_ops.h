@@ -22,9 +22,15 @@ class FileSearch {
   FileSearch(const FileSearch&) = delete;
   FileSearch& operator=(const FileSearch&) = delete;
 
+  // The full 64-bit size of the entry that FindFile gave last, as the listing
+  // reported it; -1 when it gave empty text. Its name may hold '*' or '?', so
+  // looking the name up again could find another entry.
+  std::int64_t FoundSize() const { return found_size_; }
+
  private:
   friend std::string FindFile(FileSearch&, const std::string&, std::optional<std::uint32_t>);
   std::unique_ptr<platform::DirectorySearch> search_;
+  std::int64_t found_size_ = -1;
 };
 
 // A non-empty pattern starts a new search, empty text continues it. Returns
@@ -34,11 +40,14 @@ std::string FindFile(FileSearch& search, const std::string& pattern,
                      std::optional<std::uint32_t> filter = std::nullopt);
 
 // The full 64-bit size that the folder listing reports for a file, or -1.
+// The file's name is a pattern here: give one without '*' and '?'.
 std::int64_t GetListedFileSize(const std::string& path);
 
 bool IsDirectory(const std::string& path);
-void CopyOneFile(const std::string& source, const std::string& target, bool failIfExists = false);
-void MoveOneFile(const std::string& source, const std::string& target);
+// True when the copy succeeded; most callers do not look.
+bool CopyOneFile(const std::string& source, const std::string& target, bool failIfExists = false);
+// Never replaces an existing target. True when the move succeeded.
+bool MoveOneFile(const std::string& source, const std::string& target);
 // Deletes one file, read-only or not; a failure is not reported.
 void DeleteOneFile(const std::string& path);
 

@@ -30,9 +30,14 @@ std::string FindFile(FileSearch& search, const std::string& pattern,
   } else if (search.search_) {
     found = search.search_->Next(&entry);
   }
-  for (; found; found = search.search_->Next(&entry))
-    if (PassesFilter(entry.attributes, filter)) return entry.name;
+  for (; found; found = search.search_->Next(&entry)) {
+    if (PassesFilter(entry.attributes, filter)) {
+      search.found_size_ = entry.size;
+      return entry.name;
+    }
+  }
   search.search_.reset();
+  search.found_size_ = -1;
   return {};
 }
 

@@ -1,6 +1,7 @@
 #include "util/folder_lookup.h"
 
 #include "platform/ansi_text.h"
+#include "platform/display_path.h"
 #include "platform/known_folders.h"
 
 namespace {
@@ -29,14 +30,16 @@ constexpr FolderSource kFolderSources[] = {
 // its separator, or the folder's name would run into what follows it.
 bool EndsInSeparator(const std::string& path) {
   bool last_is_separator = false;
-  for (size_t i = 0; i < path.size(); ++i) {
-    last_is_separator = !platform::IsLeadByte(path[i]) && path[i] == '\\';
-    if (platform::IsLeadByte(path[i])) ++i;
-  }
+  for (size_t i = 0; i < path.size(); i += platform::CharacterLength(path, i))
+    last_is_separator = platform::CharacterLength(path, i) == 1 && path[i] == '\\';
   return last_is_separator;
 }
 
 }  // namespace
+
+std::string GetDownloadFolder() { return platform::GetDownloadFolder(); }
+
+std::string ToDisplayPath(const std::string& path) { return platform::ToDisplayPath(path); }
 
 std::string GetSpecialFolder(int folder_code) {
   for (const FolderSource& source : kFolderSources) {

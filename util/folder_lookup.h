@@ -22,3 +22,10 @@ enum FolderCode : int {
 // The folder's path ending in exactly one backslash, or empty text for an
 // unknown code or a failed lookup.
 std::string GetSpecialFolder(int folder_code);
+
+// The user's download folder, without a trailing backslash; it may not exist
+// yet. Empty text when it is not known.
+std::string GetDownloadFolder();
+
+// A path as the user of this system writes it, for the texts that name one.
+std::string ToDisplayPath(const std::string& path);

@@ -8,42 +8,39 @@
 
 namespace {
 
-// Folds ASCII capitals only. A byte of 0x80 or above starts a double-byte
+// Folds ASCII capitals only. A byte of 0x81 to 0xFE starts a double-byte
 // character: it and the byte after it stay as they are, even when that second
 // byte looks like a capital.
 std::string FoldCase(const std::string& name) {
   std::string folded = name;
-  for (size_t i = 0; i < folded.size(); ++i) {
-    unsigned char c = folded[i];
-    if (platform::IsLeadByte(c))
-      ++i;
-    else if (c >= 'A' && c <= 'Z')
-      folded[i] = static_cast<char>(c + ('a' - 'A'));
-  }
+  for (size_t i = 0; i < folded.size(); i += platform::CharacterLength(folded, i))
+    if (platform::CharacterLength(folded, i) == 1) folded[i] = platform::FoldAscii(folded[i]);
   return folded;
 }
 
 // Process names never hold a folder; a name with one matches nothing, even
 // where a Linux name happens to hold the separator byte.
 bool HoldsFolder(const std::string& name) {
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (platform::IsLeadByte(name[i]))
-      ++i;
-    else if (name[i] == '\\' || name[i] == '/')
-      return true;
-  }
+  for (size_t i = 0; i < name.size(); i += platform::CharacterLength(name, i))
+    if (platform::CharacterLength(name, i) == 1 && (name[i] == '\\' || name[i] == '/')) return true;
   return false;
 }
 
-// The first process in the snapshot's order whose name matches.
-std::optional<platform::ProcessEntry> FindFirstMatch(const std::string& name, bool caseSensitive) {
+// The first of the user's own processes, in the snapshot's order, whose name
+// matches. Another user's process of the same name is not the user's
+// download, and not this program's to end. Without one, `failed` tells
+// whether the snapshot could not be read whole.
+std::optional<platform::ProcessEntry> FindFirstMatch(const std::string& name, bool caseSensitive,
+                                                     bool* failed = nullptr) {
   if (name.empty() || HoldsFolder(name)) return std::nullopt;
   platform::ProcessSnapshot snapshot;
   const std::string wanted = caseSensitive ? name : FoldCase(name);
   platform::ProcessEntry entry;
   while (snapshot.Next(entry)) {
+    if (!entry.owned_by_current_user) continue;
     if ((caseSensitive ? entry.exe_name : FoldCase(entry.exe_name)) == wanted) return entry;
   }
+  if (failed != nullptr) *failed = snapshot.Failed();
   return std::nullopt;
 }
 
@@ -56,6 +53,12 @@ std::uint32_t FindProcessIdByName(const std::string& name, bool caseSensitive) {
 
 bool IsProcessRunning(const std::string& name, bool caseSensitive) {
   return FindFirstMatch(name, caseSensitive).has_value();
+}
+
+ProcessPresence GetProcessPresence(const std::string& name, bool caseSensitive) {
+  bool failed = false;
+  if (FindFirstMatch(name, caseSensitive, &failed)) return ProcessPresence::kRunning;
+  return failed ? ProcessPresence::kUnknown : ProcessPresence::kAbsent;
 }
 
 bool TerminateProcessByName(const std::string& name, bool caseSensitive) {

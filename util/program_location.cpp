@@ -22,12 +22,8 @@ void SplitProgramPath(const std::string& path, std::string& run_dir, std::string
   // Scanned character by character: the second byte of a double-byte
   // character may be 0x5C and is no separator.
   size_t last = std::string::npos;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (platform::IsLeadByte(path[i]))
-      ++i;
-    else if (path[i] == '\\')
-      last = i;
-  }
+  for (size_t i = 0; i < path.size(); i += platform::CharacterLength(path, i))
+    if (platform::CharacterLength(path, i) == 1 && path[i] == '\\') last = i;
   if (last == std::string::npos) {
     run_dir.clear();
     exe_name = path;

@@ -146,7 +146,15 @@ void MainWindow::Run(const std::function<void()>& action) const {
 void MainWindow::ShowStatusText(const std::string& text) {
   // Stored, so that a later re-layout of the bar shows it again.
   status_text_ = text;
-  SendMessageA(status_bar_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(status_text_.c_str()));
+  const std::string shown =
+      progress_text_.empty() ? status_text_ : status_text_ + "  " + progress_text_;
+  SendMessageA(status_bar_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+}
+
+void MainWindow::ShowProgress(const ProgressView* view) {
+  // The bar's one part carries the figures after the status text.
+  progress_text_ = view == nullptr ? std::string() : view->bar_text + "  " + view->figures;
+  ShowStatusText(status_text_);
 }
 
 std::string MainWindow::StatusText() const { return status_text_; }

@@ -2,6 +2,7 @@
 
 #include "app/command_window.h"
 #include "app/main_window_actions.h"
+#include "app/progress_view.h"
 #include "app/win32/win32_window.h"
 
 // Quenlo's main window as a native window: 591 x 287 outside, centred, a
@@ -21,6 +22,7 @@ class MainWindow : public CommandWindow {
 
   // CommandWindow
   void ShowStatusText(const std::string& text) override;
+  void ShowProgress(const ProgressView* view) override;
   std::string StatusText() const override;
   void SetPollPeriod(int milliseconds) override;
   std::string EditText(EditBox box) const override;
@@ -42,6 +44,7 @@ class MainWindow : public CommandWindow {
   HWND timer_window_ = nullptr;
   HBRUSH edit_brush_ = nullptr;
   std::string status_text_;
+  std::string progress_text_;  // shown after the status text while a download runs
   int poll_period_ = 0;
   bool closed_ = false;
 };

@@ -48,6 +48,10 @@ void SetStatusText(const std::string& text) {
   if (CommandWindow* window = InstalledCommandWindow()) window->ShowStatusText(text);
 }
 
+void SetProgressDisplay(const ProgressView* view) {
+  if (CommandWindow* window = InstalledCommandWindow()) window->ShowProgress(view);
+}
+
 void SetPollPeriod(int milliseconds) {
   if (CommandWindow* window = InstalledCommandWindow()) window->SetPollPeriod(milliseconds);
 }

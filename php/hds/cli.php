@@ -198,6 +198,7 @@ final class Console {
     if ($this->quiet) return;
     $this->CloseProgress();
     fwrite(STDOUT, $line . "\n");
+    DownloadStatus::Current()->Log($line);
   }
 
   public function Progress(int $done, int $total): void {
@@ -213,6 +214,7 @@ final class Console {
   public function Fail(string $line): void {
     $this->CloseProgress();
     fwrite(STDERR, "Error: $line\n");
+    DownloadStatus::Current()->Log("Error: $line");
   }
 
   private function CloseProgress(): void {

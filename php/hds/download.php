@@ -44,6 +44,7 @@ final class Downloader {
     $this->fragment_base_ = md5(WithoutQuery($this->o_->manifest)) . '_' . $this->media_->name . '_';
     $bootstrap = $this->LoadBootstrap(false);
     $live = $this->manifest_->live || $bootstrap->live;
+    DownloadStatus::Current()->Stream($live);
     // On-demand streams get the manifest's onMetaData; for a live one it would be wrong.
     $this->writer_ = $this->NewWriter($this->fragment_base_ . 'Seg1-Frag', $live ? null : $this->media_->metadata);
     if ($live) {
@@ -121,14 +122,17 @@ final class Downloader {
     for ($idle = 0;;) {
       if ($next <= $edge) {
         $this->total_ += $edge - $next + 1;
-        if (!$this->DownloadRange($bootstrap, $next, $edge)) return 'the --duration is reached';
+        if (!$this->DownloadRange($bootstrap, $next, $edge)) {
+          return DownloadStatus::Current()->StopRequested() ? 'a stop was asked for' : 'the --duration is reached';
+        }
         $next = $edge + 1;
         $idle = 0;
       } elseif (++$idle > kLiveIdlePolls) {
         return 'the live stream brought no new fragments for ' . kLiveIdlePolls . ' polls';
       }
       if (!$bootstrap->live || $bootstrap->EndMarker() !== null) return 'the live stream has ended';
-      usleep((int)(1e6 * min(4.0, max(0.25, $bootstrap->FragmentSeconds()))));
+      DownloadStatus::Current()->Sleep(min(4.0, max(0.25, $bootstrap->FragmentSeconds())));
+      if (DownloadStatus::Current()->StopRequested()) return 'a stop was asked for';
       $bootstrap = $this->LoadBootstrap(true);
       $edge = $bootstrap->LastFragment();
     }
@@ -150,6 +154,9 @@ final class Downloader {
         unset($ready[$next]);
         $this->log_->Progress(++$this->done_, $this->total_);
         $stopped = !$this->writer_->AppendFragment($path, basename($path));
+        $this->ReportJoined();
+        // A stop asked for ends a live recording as --duration does.
+        $stopped = $stopped || DownloadStatus::Current()->StopRequested();
         if ($this->o_->play) @unlink($path);
         $next++;
       }
@@ -191,7 +198,9 @@ final class Downloader {
     foreach ($files as $path) {
       $this->fragment_files_[] = $path;
       $this->log_->Progress(++$this->done_, $this->total_);
-      if (!$this->writer_->AppendFragment($path, basename($path))) break;
+      $more = $this->writer_->AppendFragment($path, basename($path));
+      $this->ReportJoined();
+      if (!$more) break;
     }
     $this->Complete();
   }
@@ -207,8 +216,14 @@ final class Downloader {
     return new FlvWriter($name, $metadata, $this->o_->fixwindow, $split, $end, $this->log_);
   }
 
+  private function ReportJoined(): void {
+    DownloadStatus::Current()->Joined($this->done_, $this->total_, $this->writer_->BytesWritten(),
+                                      $this->writer_->MediaMs());
+  }
+
   private function Complete(): void {
     $names = $this->writer_->Finish();
+    DownloadStatus::Current()->Saved($names);
     if ($this->o_->delete) {
       foreach ($this->fragment_files_ ?: $this->DownloadedFragments() as $path) @unlink($path);
     }

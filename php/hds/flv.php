@@ -25,6 +25,7 @@ final class FlvWriter {
   private array $last_out_ = [];
   private array $last_step_ = [];
   private ?int $last_any_ = null;
+  private int $bytes_ = 0;
 
   // $name: the output path without ".flv" (null with --play: stdout).
   // $split_bytes: start a new file past this size (0: never).
@@ -65,6 +66,12 @@ final class FlvWriter {
     }
     return $names;
   }
+
+  // Bytes written to the output so far, every file of a split together.
+  public function BytesWritten(): int { return $this->bytes_; }
+
+  // The media time of the last tag written, in milliseconds.
+  public function MediaMs(): int { return $this->last_any_ ?? 0; }
 
   // Whether media tags were written, and the output took every byte so far.
   public function HasMedia(): bool { return $this->media_tags_ > 0 && !$this->failed_; }
@@ -242,5 +249,6 @@ final class FlvWriter {
       throw new HdsError('Cannot write the output file (disk full or closed pipe?)', kExitFailure);
     }
     $this->part_size_ += $written;
+    $this->bytes_ += $written;
   }
 }

@@ -108,6 +108,7 @@ final class Http {
           if ($first !== null && isset($lost[$first])) throw $lost[$first];
         }
         if (!$finished && $running > 0) curl_multi_select($this->multi_, 0.25);
+        DownloadStatus::Current()->Tick();
       }
     } finally {
       foreach ($active as [$h, $fp, $job]) {

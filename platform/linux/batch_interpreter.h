@@ -34,7 +34,8 @@ std::vector<std::string> BatchCommandLines(std::string_view text,
 
 // Reads the batch file (native path) and prepares its commands, with the
 // ANSI parameters the batch was called with (params[0]: its name). Nothing
-// is run. Empty when the file cannot be read.
+// is run. A command with an argument that is not ANSI text is left out.
+// Empty when the file cannot be read.
 std::optional<std::vector<BatchCommand>> LoadBatchFile(const std::string& native_path,
                                                        const std::vector<std::string>& params);
 
@@ -45,10 +46,22 @@ std::optional<std::vector<BatchCommand>> LoadBatchFile(const std::string& native
 // command run, or 1 when none ran.
 int RunBatchCommands(const std::vector<BatchCommand>& commands);
 
-// Runs the commands in a forked child of this process (which is not a shell
-// and does not exec one), so that the caller need not wait. The child takes
-// the show command's terminal set-up, hands no other descriptor down, and is
-// named "cmd.exe" in the process list.
-ChildProcess StartBatchInterpreter(std::vector<BatchCommand> commands, const SpawnOptions& options);
+// The interpreter program's file name. It ships in the php folder, which the
+// download start copies into the work folder together with the runner.
+inline constexpr char kBatchInterpreterName[] = "quenlo-batch";
+
+// The interpreter program (native path): in the php folder beside the running
+// program, where the shipped tree and the work folder hold it, else in the
+// build tree's php folder, for programs that run outside a shipped tree (the
+// tests). Empty text when neither holds it.
+std::string FindBatchInterpreter();
+
+// Starts the interpreter program on the batch file (native path) with the
+// ANSI parameters (params[0]: the name it was asked for), as any program is
+// started: the caller need not wait, and no code of the caller runs in the
+// child. Invalid result when the interpreter cannot be found or started.
+ChildProcess StartBatchInterpreter(const std::string& batch_path,
+                                   const std::vector<std::string>& params,
+                                   const SpawnOptions& options);
 
 }  // namespace platform

@@ -1,7 +1,4 @@
 #include <fcntl.h>
-#include <signal.h>
-#include <strings.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +11,8 @@
 #include "platform/linux/native_path.h"
 #include "platform/linux/process_spawn.h"
 #include "platform/linux/program_search.h"
+#include "platform/linux/unique_fd.h"
+#include "platform/program_file.h"
 
 extern char** environ;
 
@@ -32,29 +31,28 @@ std::string_view TrimRight(std::string_view s) {
   return s;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 // Lines the interpreter reads but does not run. An echo setting only matters
 // to an interpreter that shows the commands, which this one never does.
 bool IsSkipped(std::string_view line) {
   if (line.empty() || line.front() == ':') return true;  // labels and "::"
   size_t word_end = 0;
   while (word_end < line.size() && !IsBlank(line[word_end])) ++word_end;
-  if (EqualsIgnoringCase(line.substr(0, word_end), "rem")) return true;
+  if (EqualsIgnoringAsciiCase(line.substr(0, word_end), "rem")) return true;
   std::string_view trimmed = TrimRight(line);
-  return EqualsIgnoringCase(trimmed, "echo off") || EqualsIgnoringCase(trimmed, "echo on");
+  return EqualsIgnoringAsciiCase(trimmed, "echo off") ||
+         EqualsIgnoringAsciiCase(trimmed, "echo on");
 }
 
 // The environment is case-insensitive for the command interpreter.
 std::string EnvironmentValue(std::string_view ansi_name) {
-  std::string name = AnsiToUtf8(ansi_name);
+  const std::optional<std::string> exact_name = AnsiToUtf8Exact(ansi_name);
+  if (!exact_name) return {};
+  const std::string& name = *exact_name;
   if (const char* value = getenv(name.c_str())) return Utf8ToAnsi(value);
   for (char** env = environ; *env != nullptr; ++env) {
     std::string_view entry(*env);
     size_t eq = entry.find('=');
-    if (eq != std::string_view::npos && EqualsIgnoringCase(entry.substr(0, eq), name))
+    if (eq != std::string_view::npos && EqualsIgnoringAsciiCase(entry.substr(0, eq), name))
       return Utf8ToAnsi(entry.substr(eq + 1));
   }
   return {};
@@ -65,7 +63,7 @@ std::string ExpandVariables(std::string_view line, const std::vector<std::string
   size_t i = 0;
   while (i < line.size()) {
     char c = line[i];
-    if (IsLeadByte(c) && i + 1 < line.size()) {
+    if (CharacterLength(line, i) == 2) {
       out.append(line.substr(i, 2));
       i += 2;
       continue;
@@ -100,12 +98,8 @@ std::string ExpandVariables(std::string_view line, const std::vector<std::string
 }
 
 bool HoldsBackslash(std::string_view ansi) {
-  for (size_t i = 0; i < ansi.size(); ++i) {
-    if (IsLeadByte(ansi[i]))
-      ++i;
-    else if (ansi[i] == '\\')
-      return true;
-  }
+  for (size_t i = 0; i < ansi.size(); i += CharacterLength(ansi, i))
+    if (CharacterLength(ansi, i) == 1 && ansi[i] == '\\') return true;
   return false;
 }
 
@@ -115,20 +109,16 @@ bool Exists(const std::string& native_path) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return std::nullopt;
   std::string text;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+  while ((n = read(fd.get(), buffer, sizeof buffer)) != 0) {
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      close(fd);
-      return std::nullopt;
-    }
+    if (n < 0) return std::nullopt;
     text.append(buffer, n);
   }
-  close(fd);
   return text;
 }
 
@@ -166,12 +156,17 @@ std::optional<std::vector<BatchCommand>> LoadBatchFile(const std::string& native
     BatchCommand command;
     command.program = first.program;
     command.program_paths = ProgramSearchPaths(first.program, SearchOrder::kCurrentFolderFirst);
+    // An argument that is not ANSI text would reach the program as another
+    // text: the command is passed over, as one whose program is missing.
+    bool convertible = true;
     for (const std::string& arg : SplitCommandLine(first.rest)) {
-      BatchArgument argument{AnsiToUtf8(arg), {}};
-      if (HoldsBackslash(arg)) argument.native = ToNativePath(arg);
+      std::optional<std::string> utf8 = AnsiToUtf8Exact(arg);
+      if (!utf8) convertible = false;
+      BatchArgument argument{utf8.value_or(""), {}};
+      if (HoldsBackslash(arg)) argument.native = ToNativePath(arg).value_or("");
       command.arguments.push_back(std::move(argument));
     }
-    commands.push_back(std::move(command));
+    if (convertible) commands.push_back(std::move(command));
   }
   return commands;
 }
@@ -197,31 +192,28 @@ int RunBatchCommands(const std::vector<BatchCommand>& commands) {
   return last_code;
 }
 
-ChildProcess StartBatchInterpreter(std::vector<BatchCommand> commands,
-                                   const SpawnOptions& options) {
-  pid_t pid = fork();
-  if (pid < 0) return {};
-  if (pid > 0) return ChildProcess(pid);
-
-  // The child: only the forking thread lives on here. It sets itself up as
-  // posix_spawn would, runs the batch and never returns to the caller's code.
-  if (options.show == kSwHide) setsid();
-  // No standard handle of the starter is shared, as with a started program.
-  int null_fd = open("/dev/null", O_RDWR);
-  if (null_fd >= 0) {
-    dup2(null_fd, 0);
-    dup2(null_fd, 1);
-    dup2(null_fd, 2);
+std::string FindBatchInterpreter() {
+  const std::string program = GetNativeProgramFilePath();
+  const size_t slash = program.rfind('/');
+  std::vector<std::string> places;
+  if (slash != std::string::npos) places.push_back(program.substr(0, slash) + "/php/");
+  places.push_back(QUENLO_BUILD_PHP_DIR "/");
+  for (const std::string& place : places) {
+    const std::string path = place + kBatchInterpreterName;
+    if (access(path.c_str(), X_OK) == 0) return path;
   }
-  if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) _exit(1);
-  close_range(3, ~0U, 0);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  signal(SIGPIPE, SIG_DFL);
-  signal(SIGCHLD, SIG_DFL);
-  prctl(PR_SET_NAME, "cmd.exe");
-  _exit(RunBatchCommands(commands) & 0xFF);
+  return {};
+}
+
+ChildProcess StartBatchInterpreter(const std::string& batch_path,
+                                   const std::vector<std::string>& params,
+                                   const SpawnOptions& options) {
+  const std::string interpreter = FindBatchInterpreter();
+  if (interpreter.empty()) return {};
+  // The interpreter may start in another folder: the batch is named in full.
+  std::vector<std::string> argv = {interpreter, AbsolutePath(batch_path)};
+  argv.insert(argv.end(), params.begin(), params.end());
+  return SpawnProgram(interpreter, argv, options);
 }
 
 }  // namespace platform

@@ -42,6 +42,7 @@ struct DirectorySearch::Listing {
   DIR* dir = nullptr;  // none for a search that named one entry
   std::string name_pattern;
   int dots_left = 2;  // "." and ".." are offered before what readdir gives
+  int error = 0;      // of the read that failed; 0 at the end of the folder
 
   ~Listing() {
     if (dir != nullptr) closedir(dir);
@@ -56,26 +57,30 @@ std::unique_ptr<DirectorySearch> DirectorySearch::Start(const std::string& patte
   const size_t name_start = FolderPartLength(pattern);
   std::string name_pattern = pattern.substr(name_start);
   if (name_pattern.empty()) return nullptr;
-  const std::string native_folder =
+  const std::optional<std::string> native_folder =
       name_start == 0 ? std::string("./") : ToNativePath(pattern.substr(0, name_start));
+  if (!native_folder) return nullptr;
 
   if (!HasWildcard(name_pattern)) {
     // A plain name is looked up directly: the file system is case-sensitive,
     // so a listing matched without regard to case could name a different entry.
-    const std::string native_name = AnsiToUtf8(name_pattern);
-    if (!Describe(AT_FDCWD, (native_folder + native_name).c_str(), name_pattern, first))
+    const std::optional<std::string> native_name = ToNativePath(name_pattern);
+    if (!native_name ||
+        !Describe(AT_FDCWD, (*native_folder + *native_name).c_str(), name_pattern, first))
       return nullptr;
     return std::unique_ptr<DirectorySearch>(new DirectorySearch(std::make_unique<Listing>()));
   }
 
   auto listing = std::make_unique<Listing>();
-  listing->dir = opendir(native_folder.c_str());
+  listing->dir = opendir(native_folder->c_str());
   if (listing->dir == nullptr) return nullptr;
   listing->name_pattern = std::move(name_pattern);
   std::unique_ptr<DirectorySearch> search(new DirectorySearch(std::move(listing)));
   if (!search->Next(first)) return nullptr;
   return search;
 }
+
+int DirectorySearch::LastError() const { return listing_->error; }
 
 bool DirectorySearch::Next(DirectoryEntry* entry) {
   Listing& listing = *listing_;
@@ -91,10 +96,13 @@ bool DirectorySearch::Next(DirectoryEntry* entry) {
     // tells them apart afterwards, so it must be clear beforehand.
     errno = 0;
     const dirent* read = readdir(listing.dir);
-    if (read == nullptr) return false;
+    if (read == nullptr) {
+      listing.error = errno;
+      return false;
+    }
     const std::string_view native_name = read->d_name;
     if (native_name == "." || native_name == "..") continue;
-    std::string ansi_name = Utf8ToAnsi(native_name);
+    std::string ansi_name = FromNativePath(native_name);
     if (MatchesWildcard(ansi_name, listing.name_pattern) &&
         Describe(dir_fd, read->d_name, std::move(ansi_name), entry))
       return true;

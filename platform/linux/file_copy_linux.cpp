@@ -8,34 +8,10 @@
 
 #include "platform/file_system.h"
 #include "platform/linux/native_path.h"
+#include "platform/linux/unique_fd.h"
 
 namespace platform {
 namespace {
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  void Reset(int fd) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now and reports a deferred write error.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Removes a file that a failed step left behind, keeping the step's errno.
 void RemoveLeftover(const std::string& native_path) {
@@ -92,8 +68,11 @@ bool CopyData(int in, int out) {
 }  // namespace
 
 bool CopyFile(const std::string& source, const std::string& target, ExistingTarget existing) {
-  const std::string native_source = ToNativePath(source);
-  const std::string native_target = ToNativePath(target);
+  const std::optional<std::string> source_path = ToNativePath(source);
+  const std::optional<std::string> target_path = ToNativePath(target);
+  if (!source_path || !target_path) return false;
+  const std::string& native_source = *source_path;
+  const std::string& native_target = *target_path;
   // O_NONBLOCK keeps a FIFO from hanging the open; it is refused just below.
   UniqueFd in(open(native_source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!in.valid()) return false;
@@ -133,8 +112,11 @@ bool CopyFile(const std::string& source, const std::string& target, ExistingTarg
 }
 
 bool MoveFile(const std::string& source, const std::string& target) {
-  const std::string native_source = ToNativePath(source);
-  const std::string native_target = ToNativePath(target);
+  const std::optional<std::string> source_path = ToNativePath(source);
+  const std::optional<std::string> target_path = ToNativePath(target);
+  if (!source_path || !target_path) return false;
+  const std::string& native_source = *source_path;
+  const std::string& native_target = *target_path;
   if (renameat2(AT_FDCWD, native_source.c_str(), AT_FDCWD, native_target.c_str(),
                 RENAME_NOREPLACE) == 0)
     return true;

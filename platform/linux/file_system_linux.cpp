@@ -8,21 +8,30 @@
 #include "platform/directory_search.h"
 #include "platform/file_system.h"
 #include "platform/linux/native_path.h"
+#include "platform/linux/unique_fd.h"
 #include "platform/search_pattern.h"
 
 namespace platform {
 
 bool CreateDirectory(const std::string& path) {
-  return mkdir(ToNativePath(path).c_str(), 0777) == 0;
+  const std::optional<std::string> native = ToNativePath(path);
+  return native && mkdir(native->c_str(), 0777) == 0;
 }
 
-bool RemoveDirectory(const std::string& path) { return rmdir(ToNativePath(path).c_str()) == 0; }
+bool RemoveDirectory(const std::string& path) {
+  const std::optional<std::string> native = ToNativePath(path);
+  return native && rmdir(native->c_str()) == 0;
+}
 
-bool DeleteFile(const std::string& path) { return unlink(ToNativePath(path).c_str()) == 0; }
+bool DeleteFile(const std::string& path) {
+  const std::optional<std::string> native = ToNativePath(path);
+  return native && unlink(native->c_str()) == 0;
+}
 
 bool PathIsDirectory(const std::string& path) {
+  const std::optional<std::string> native = ToNativePath(path);
   struct stat st;
-  return stat(ToNativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return native && stat(native->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void DeleteFilesForced(const std::string& file_pattern) {
@@ -38,28 +47,35 @@ void DeleteFilesForced(const std::string& file_pattern) {
   for (const std::string& name : names) (void)DeleteFile(folder + name);
 }
 
+struct ExclusiveFile::Handle {
+  UniqueFd fd;
+};
+
+ExclusiveFile::ExclusiveFile(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+
 std::unique_ptr<ExclusiveFile> ExclusiveFile::OpenForWriting(const std::string& path) {
   // No O_TRUNC: a file that another process holds locked must keep its bytes.
   // O_NONBLOCK keeps a FIFO of that name from hanging the open.
-  const int fd =
-      open(ToNativePath(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return nullptr;
-  std::unique_ptr<ExclusiveFile> file(new ExclusiveFile(fd));
+  const std::optional<std::string> native = ToNativePath(path);
+  if (!native) return nullptr;
+  UniqueFd fd(open(native->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
+  if (!fd.valid()) return nullptr;
   struct flock lock = {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;  // l_start 0 and l_len 0: the whole file
   // An open file description lock belongs to this open, not to the process,
   // so it also conflicts with another open of the same file in this process,
   // and no unrelated close elsewhere in the process drops it.
-  if (fcntl(fd, F_OFD_SETLK, &lock) != 0 || ftruncate(fd, 0) != 0) return nullptr;
-  return file;
+  if (fcntl(fd.get(), F_OFD_SETLK, &lock) != 0 || ftruncate(fd.get(), 0) != 0) return nullptr;
+  return std::unique_ptr<ExclusiveFile>(
+      new ExclusiveFile(std::make_unique<Handle>(Handle{std::move(fd)})));
 }
 
 ExclusiveFile::~ExclusiveFile() { (void)Close(); }
 
 bool ExclusiveFile::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t put = write(fd_, bytes.data(), bytes.size());
+    const ssize_t put = write(handle_->fd.get(), bytes.data(), bytes.size());
     if (put < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -69,11 +85,6 @@ bool ExclusiveFile::Write(std::string_view bytes) {
   return true;
 }
 
-bool ExclusiveFile::Close() {
-  if (fd_ < 0) return true;
-  const int fd = fd_;
-  fd_ = -1;
-  return close(fd) == 0;
-}
+bool ExclusiveFile::Close() { return handle_->fd.Close(); }
 
 }  // namespace platform

@@ -1,30 +1,41 @@
+#include <cerrno>
+
 #include "platform/ansi_text.h"
+#include "platform/linux/ansi_escape.h"
 #include "platform/linux/native_path.h"
 
 namespace platform {
 
-std::string ToNativePath(std::string_view windows_path) {
+std::optional<std::string> ToNativePath(std::string_view windows_path) {
   std::string slashed;
   slashed.reserve(windows_path.size());
-  for (size_t i = 0; i < windows_path.size(); ++i) {
-    unsigned char c = windows_path[i];
-    if (IsLeadByte(c) && i + 1 < windows_path.size()) {
-      slashed.push_back(windows_path[i]);
-      slashed.push_back(windows_path[++i]);
-    } else {
-      slashed.push_back(c == '\\' ? '/' : windows_path[i]);
-    }
+  for (size_t i = 0; i < windows_path.size(); i += CharacterLength(windows_path, i)) {
+    if (CharacterLength(windows_path, i) == 1 && windows_path[i] == '\\')
+      slashed.push_back('/');
+    else
+      slashed.append(windows_path.substr(i, CharacterLength(windows_path, i)));
   }
-  return AnsiToUtf8(slashed);
+  std::optional<std::string> native = AnsiToUtf8Exact(slashed);
+  if (!native) errno = EILSEQ;
+  return native;
 }
 
 std::string FromNativePath(std::string_view native_path) {
-  // UTF-8 never holds a '/' byte inside a multi-byte character, so the swap
-  // is safe before the conversion.
-  std::string backslashed(native_path);
-  for (char& c : backslashed)
+  // A backslash inside a native name is no separator: it travels escaped.
+  // UTF-8 never holds the byte 0x5C inside a character, so the cut is safe.
+  std::string ansi;
+  for (size_t start = 0;;) {
+    const size_t backslash = native_path.find('\\', start);
+    ansi += Utf8ToAnsi(native_path.substr(start, backslash - start));
+    if (backslash == std::string_view::npos) break;
+    AppendEscapedByte(ansi, '\\');
+    start = backslash + 1;
+  }
+  // No GB18030 character or escape holds the byte 0x2F, so every one is a
+  // separator.
+  for (char& c : ansi)
     if (c == '/') c = '\\';
-  return Utf8ToAnsi(backslashed);
+  return ansi;
 }
 
 }  // namespace platform

@@ -6,12 +6,12 @@
 // in known_folders_linux.cpp.
 namespace platform {
 
-// The user's temporary folder: $TMPDIR when only the user may write to it.
-// Otherwise a folder private to the user inside $TMPDIR (or inside /tmp when
-// TMPDIR is not set), temp-<uid>, which is made with mode 0700 when missing
-// and used only while it is a real folder (not a link) owned by the user with
-// mode 0700. Never the shared /tmp itself: another user could plant files or
-// links there. Empty text when the check fails.
+// The user's temporary folder: $TMPDIR when it is a folder that only the user
+// can write to. Otherwise a folder private to the user, temp-<uid>, inside
+// $TMPDIR when that is a folder, else inside /tmp; it is made with mode 0700
+// when missing and used only while it is a real folder (not a link) owned by
+// the user with mode 0700. Never a shared folder such as /tmp itself: another
+// user could plant files or links there. Empty text when the check fails.
 std::string GetTempFolder();
 
 // Makes the folder (native path) with mode 0700 when missing, and tells

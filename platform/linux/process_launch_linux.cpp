@@ -147,12 +147,15 @@ ChildProcess StartFoundProgram(std::string_view name, const std::string& found,
   std::vector<std::string> args = SplitCommandLine(arguments);
   if (IsBatchFile(found)) {
     args.insert(args.begin(), std::string(name));
-    std::optional<std::vector<BatchCommand>> commands = LoadBatchFile(found, args);
-    if (!commands) return {};
-    return StartBatchInterpreter(std::move(*commands), options);
+    return StartBatchInterpreter(found, args, options);
   }
   std::vector<std::string> argv = {ProgramArgumentZero(name, found)};
-  for (const std::string& arg : args) argv.push_back(AnsiToUtf8(arg));
+  for (const std::string& arg : args) {
+    // An argument that is not ANSI text would reach the program as another.
+    std::optional<std::string> utf8 = AnsiToUtf8Exact(arg);
+    if (!utf8) return {};
+    argv.push_back(std::move(*utf8));
+  }
   return SpawnProgram(found, argv, options);
 }
 

@@ -19,8 +19,8 @@ std::string GetProgramFilePath() {
 }
 
 bool SetCurrentFolder(const std::string& folder) {
-  if (folder.empty()) return false;
-  return chdir(ToNativePath(folder).c_str()) == 0;
+  const std::optional<std::string> native = ToNativePath(folder);
+  return !folder.empty() && native && chdir(native->c_str()) == 0;
 }
 
 }  // namespace platform

@@ -17,10 +17,10 @@ enum class SearchOrder {
   kPathOnly,
 };
 
-// The native paths to try for an ANSI program name, in order. A name with a
-// folder is taken as given (relative to the current folder); otherwise each
-// folder of the search order is tried. A name without an extension is tried
-// as it is, then with ".exe", ".bat" and ".cmd" in each place.
+// The native paths to try for an ANSI program name, in order; none for a name
+// that is not ANSI text. A name with a folder is taken as given (relative to
+// the current folder); otherwise each folder of the search order is tried. A name without an
+// extension is tried as it is, then with ".exe", ".bat" and ".cmd" in each place.
 std::vector<std::string> ProgramSearchPaths(std::string_view name, SearchOrder order);
 
 // True for a regular file that can be started: executable, or a readable

@@ -17,13 +17,8 @@ constexpr std::string_view kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
 // separators count, as they do on Windows; a second byte 0x5C does not.
 size_t LastSeparator(std::string_view name) {
   size_t last = std::string_view::npos;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (IsLeadByte(name[i])) {
-      ++i;
-    } else if (name[i] == '\\' || name[i] == '/') {
-      last = i;
-    }
-  }
+  for (size_t i = 0; i < name.size(); i += CharacterLength(name, i))
+    if (CharacterLength(name, i) == 1 && (name[i] == '\\' || name[i] == '/')) last = i;
   return last;
 }
 
@@ -57,8 +52,9 @@ std::vector<std::string> SearchFolders(SearchOrder order) {
 }  // namespace
 
 std::vector<std::string> ProgramSearchPaths(std::string_view name, SearchOrder order) {
-  if (name.empty()) return {};
-  std::string native = ToNativePath(name);
+  const std::optional<std::string> native_name = ToNativePath(name);
+  if (name.empty() || !native_name) return {};
+  const std::string& native = *native_name;
   std::vector<std::string_view> extensions = {kExtensions[0]};
   if (!HasExtension(name)) extensions.assign(std::begin(kExtensions), std::end(kExtensions));
 
@@ -78,10 +74,7 @@ std::vector<std::string> ProgramSearchPaths(std::string_view name, SearchOrder o
 bool IsBatchFile(std::string_view path) {
   if (path.size() < 4) return false;
   std::string_view ext = path.substr(path.size() - 4);
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  std::string folded;
-  for (char c : ext) folded.push_back(lower(c));
-  return folded == ".bat" || folded == ".cmd";
+  return EqualsIgnoringAsciiCase(ext, ".bat") || EqualsIgnoringAsciiCase(ext, ".cmd");
 }
 
 bool IsRunnableFile(const std::string& native_path) {

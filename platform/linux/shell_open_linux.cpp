@@ -26,13 +26,15 @@ bool HasUrlScheme(std::string_view target) {
 void OpenWithDesktop(const std::string& target, const SpawnOptions& options) {
   std::string opener = FindRunnable(ProgramSearchPaths("xdg-open", SearchOrder::kPathOnly));
   if (opener.empty()) return;
-  std::string native = ToNativePath(target);
+  // A target that is not ANSI text is refused: it would name something else.
+  const std::optional<std::string> native = ToNativePath(target);
+  if (!native) return;
   struct stat st;
   std::string item;
-  if (stat(native.c_str(), &st) == 0)
-    item = AbsolutePath(native);  // also never read as an option
+  if (stat(native->c_str(), &st) == 0)
+    item = AbsolutePath(*native);  // also never read as an option
   else if (HasUrlScheme(target))
-    item = AnsiToUtf8(target);  // a web address: only the text is converted
+    item = AnsiToUtf8Exact(target).value_or("");  // a web address: only the text is converted
   else
     return;  // a missing file: the shell's failure is silent, no desktop error window
   SpawnProgram(opener, {"xdg-open", item}, options);
@@ -43,7 +45,16 @@ void OpenWithDesktop(const std::string& target, const SpawnOptions& options) {
 void ShellOpen(std::string_view verb, const std::string& target, const std::string& parameters,
                const std::string& directory, ShowCommand show) {
   if (target.empty() || verb == "find" || verb == "print") return;
-  SpawnOptions options{show, directory.empty() ? std::string() : ToNativePath(directory)};
+  // Parameters that are not ANSI text would reach the program as another
+  // text; nothing is started, not even the desktop's opener on the program.
+  if (!AnsiToUtf8Exact(parameters)) return;
+  SpawnOptions options{show, {}};
+  if (!directory.empty()) {
+    // Started anywhere but in the folder asked for, a program could do harm.
+    const std::optional<std::string> native = ToNativePath(directory);
+    if (!native) return;
+    options.working_folder = *native;
+  }
   if (verb.empty() || verb == "open") {
     std::string found = FindRunnable(ProgramSearchPaths(target, SearchOrder::kCurrentFolderFirst));
     // A document with execute bits (as on a mounted Windows drive) does not

@@ -61,22 +61,22 @@ std::string Utf8ToAnsi(std::string_view utf8) {
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
-  const std::wstring whole = ToWide(CP_ACP, ansi);
-  if (!whole.empty() || ansi.empty()) return FromWide(CP_UTF8, whole);
-  // Some character does not decode: go one character at a time and keep the
-  // bytes of those that fail.
-  std::string out;
-  for (size_t i = 0; i < ansi.size();) {
-    const size_t length =
-        IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(ansi[i])) && i + 1 < ansi.size() ? 2 : 1;
-    const std::wstring wide = ToWide(CP_ACP, ansi.substr(i, length));
-    if (wide.empty())
-      out.append(ansi.substr(i, length));
-    else
-      out += FromWide(CP_UTF8, wide);
-    i += length;
-  }
-  return out;
+  // Without MB_ERR_INVALID_CHARS the system puts U+FFFD (or its default
+  // character) where a sequence does not decode.
+  if (ansi.empty()) return {};
+  const int size = static_cast<int>(ansi.size());
+  const int wide = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+  if (wide <= 0) return {};
+  std::wstring text(static_cast<size_t>(wide), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, text.data(), wide);
+  return FromWide(CP_UTF8, text);
+}
+
+std::optional<std::string> AnsiToUtf8Exact(std::string_view ansi) {
+  if (ansi.empty()) return std::string();
+  const std::wstring wide = ToWide(CP_ACP, ansi);
+  if (wide.empty()) return std::nullopt;
+  return FromWide(CP_UTF8, wide);
 }
 
 }  // namespace platform

@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include "platform/directory_search.h"
 #include "platform/search_pattern.h"
 #include "platform/win32/windows_api.h"
@@ -20,6 +22,7 @@ void Describe(const WIN32_FIND_DATAA& data, DirectoryEntry* entry) {
 struct DirectorySearch::Listing {
   HANDLE find = INVALID_HANDLE_VALUE;
   std::string name_pattern;
+  int last_error = 0;  // 0: the end of the folder
 
   ~Listing() {
     if (find != INVALID_HANDLE_VALUE) FindClose(find);
@@ -59,7 +62,10 @@ bool DirectorySearch::Next(DirectoryEntry* entry) {
     Describe(data, entry);
     return true;
   }
+  listing.last_error = GetLastError() == ERROR_NO_MORE_FILES ? 0 : EIO;
   return false;
 }
+
+int DirectorySearch::LastError() const { return listing_->last_error; }
 
 }  // namespace platform

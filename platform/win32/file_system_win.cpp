@@ -88,32 +88,34 @@ void DeleteFilesForced(const std::string& file_pattern) {
   for (const std::string& name : names) (void)DeleteFile(folder + name);
 }
 
+struct ExclusiveFile::Handle {
+  UniqueHandle file;
+};
+
+ExclusiveFile::ExclusiveFile(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+
 std::unique_ptr<ExclusiveFile> ExclusiveFile::OpenForWriting(const std::string& path) {
   // Share mode 0: no other open of the file may exist now or while this one
   // lasts. OPEN_ALWAYS instead of CREATE_ALWAYS, so that the file is emptied
   // only once it is held.
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
+  auto handle = std::make_unique<Handle>();
+  handle->file.Reset(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle->file.valid() || !SetEndOfFile(handle->file.get())) {
     Failed();
     return nullptr;
   }
-  // A kernel handle fits in 32 bits on every Windows, so the int member holds it.
-  std::unique_ptr<ExclusiveFile> file(new ExclusiveFile(HandleToLong(handle)));
-  if (!SetEndOfFile(handle)) {
-    Failed();
-    return nullptr;
-  }
-  return file;
+  return std::unique_ptr<ExclusiveFile>(new ExclusiveFile(std::move(handle)));
 }
 
 ExclusiveFile::~ExclusiveFile() { (void)Close(); }
 
 bool ExclusiveFile::Write(std::string_view bytes) {
-  HANDLE handle = LongToHandle(fd_);
+  if (!handle_ || !handle_->file.valid()) return false;
   while (!bytes.empty()) {
     DWORD put = 0;
-    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr))
+    if (!WriteFile(handle_->file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put,
+                   nullptr))
       return Failed();
     bytes.remove_prefix(put);
   }
@@ -121,10 +123,8 @@ bool ExclusiveFile::Write(std::string_view bytes) {
 }
 
 bool ExclusiveFile::Close() {
-  if (fd_ == -1) return true;
-  HANDLE handle = LongToHandle(fd_);
-  fd_ = -1;
-  return Check(CloseHandle(handle));
+  if (!handle_ || !handle_->file.valid()) return true;
+  return Check(CloseHandle(handle_->file.Release()));
 }
 
 }  // namespace platform

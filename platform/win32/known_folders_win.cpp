@@ -64,4 +64,12 @@ std::string GetKnownFolder(KnownFolder folder) {
   return WithoutTrailingSeparator(path);
 }
 
+std::string GetDownloadFolder() {
+  // The profile's Downloads folder, as Explorer names it on every version.
+  char profile[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPathA(nullptr, profile, CSIDL_PROFILE, FALSE) || profile[0] == '\0')
+    return {};
+  return WithoutTrailingSeparator(profile) + "\\Downloads";
+}
+
 }  // namespace platform

@@ -12,9 +12,23 @@ std::uint64_t CreationTime(HANDLE process) {
   return (std::uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime;
 }
 
-std::uint64_t CreationTime(std::uint32_t pid) {
-  UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-  return process.valid() ? CreationTime(process.get()) : 0;
+// The user that a process runs as, as a security identifier; empty when it
+// cannot be read.
+std::string UserOf(HANDLE process) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
+  UniqueHandle owned(token);
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::string buffer(size, '\0');
+  if (size == 0 || !GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return {};
+  PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+  return std::string(static_cast<const char*>(sid), GetLengthSid(sid));
+}
+
+const std::string& CurrentUser() {
+  static const std::string user = UserOf(GetCurrentProcess());
+  return user;
 }
 
 }  // namespace
@@ -32,6 +46,10 @@ ProcessSnapshot::~ProcessSnapshot() = default;
 
 bool ProcessSnapshot::IsValid() const { return walk_->snapshot.valid(); }
 
+// The system's snapshot is taken whole at once: only a snapshot that could
+// not be taken fails.
+bool ProcessSnapshot::Failed() const { return !IsValid(); }
+
 bool ProcessSnapshot::Next(ProcessEntry& entry) {
   if (!IsValid()) return false;
   PROCESSENTRY32 process = {};
@@ -42,7 +60,10 @@ bool ProcessSnapshot::Next(ProcessEntry& entry) {
   if (!found) return false;
   entry.pid = process.th32ProcessID;
   entry.exe_name = process.szExeFile;
-  entry.start_time = CreationTime(entry.pid);
+  UniqueHandle opened(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.pid));
+  entry.start_time = opened.valid() ? CreationTime(opened.get()) : 0;
+  const std::string user = opened.valid() ? UserOf(opened.get()) : std::string();
+  entry.owned_by_current_user = !user.empty() && user == CurrentUser();
   return true;
 }
 

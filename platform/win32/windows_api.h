@@ -41,6 +41,12 @@ class UniqueHandle {
     if (valid()) CloseHandle(handle_);
     handle_ = handle;
   }
+  // Gives up the handle without closing it.
+  HANDLE Release() {
+    HANDLE handle = handle_;
+    handle_ = nullptr;
+    return handle;
+  }
   HANDLE get() const { return handle_; }
   bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
 

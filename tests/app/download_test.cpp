@@ -2,22 +2,30 @@
 // through the real runner and the real PHP interpreter. The php folder beside
 // this test holds a stand-in downloader (tests/fixtures/record_download.php)
 // that records how it was started and leaves the files it is told to.
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "app/download_watch.h"
+#include "app/qt_text.h"
 #include "app/ui_operations.h"
 #include "app_test_support.h"
 #include "platform/file_system.h"
+#include "tests/support/descriptor_filler.h"
 #include "util/ansi.h"
 #include "util/file_ops.h"
 #include "util/process_by_name.h"
@@ -35,17 +43,27 @@ QStringList WorkFiles(const AppTestWorld& world) {
   return QDir(WorkDir(world)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-// One download of the stand-in downloader, told what to leave behind.
+// One download of the stand-in downloader, told what to leave behind. The
+// user's home is the world's "home" folder, so that a video saved in the
+// user's download folder lands there.
 class Download {
  public:
-  explicit Download(AppTestWorld& world) : world_(world) {
+  explicit Download(AppTestWorld& world)
+      : world_(world), old_home_(qgetenv("HOME")), old_config_(qgetenv("XDG_CONFIG_HOME")) {
     qputenv("QUENLO_TEST_RECORD", world.Path("record.json").toUtf8());
     qputenv("QUENLO_TEST_EXPLORER_RECORD", world.Path("explorer.txt").toUtf8());
+    QDir().mkpath(world.Path("home/.config"));
+    qputenv("HOME", world.Path("home").toUtf8());
+    qputenv("XDG_CONFIG_HOME", world.Path("home/.config").toUtf8());
   }
   ~Download() {
-    for (const char* name : {"QUENLO_TEST_RECORD", "QUENLO_TEST_EXPLORER_RECORD",
-                             "QUENLO_TEST_FILES", "QUENLO_TEST_DIRS", "QUENLO_TEST_SLEEP"})
+    for (const char* name :
+         {"QUENLO_TEST_RECORD", "QUENLO_TEST_EXPLORER_RECORD", "QUENLO_TEST_EXPLORER_EXIT",
+          "QUENLO_TEST_FILES", "QUENLO_TEST_DIRS", "QUENLO_TEST_SLEEP"})
       qunsetenv(name);
+    qputenv("HOME", old_home_);
+    qputenv("XDG_CONFIG_HOME", old_config_);
+    if (old_config_.isNull()) qunsetenv("XDG_CONFIG_HOME");
     // The stand-in interpreters that this test started, and no other.
     for (qint64 pid : pids_) {
       ::kill(static_cast<pid_t>(pid), SIGKILL);
@@ -85,8 +103,59 @@ class Download {
 
  private:
   AppTestWorld& world_;
+  QByteArray old_home_;
+  QByteArray old_config_;
   QList<qint64> pids_;
 };
+
+// A failure box says "下载失败!" on its first line, and why below it.
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Makes a file or folder unwritable for a scope: immutable when we are root
+// (root writes through any mode), else read-only by mode. Skips the test where
+// the file system has no immutable flag.
+class Unwritable {
+ public:
+  explicit Unwritable(const QString& path) : path_(path) {
+    if (geteuid() != 0) {
+      old_permissions_ = QFile::permissions(path);
+      ok_ =
+          QFile::setPermissions(path, old_permissions_ & ~(QFile::WriteOwner | QFile::WriteUser |
+                                                           QFile::WriteGroup | QFile::WriteOther));
+      return;
+    }
+    ok_ = SetImmutable(true);
+  }
+  ~Unwritable() {
+    if (!ok_) return;
+    if (geteuid() != 0)
+      QFile::setPermissions(path_, old_permissions_);
+    else if (!SetImmutable(false))
+      qWarning("%s is still immutable", qPrintable(path_));
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool SetImmutable(bool on) {
+    const int fd = ::open(path_.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
+
+  QString path_;
+  QFile::Permissions old_permissions_;
+  bool ok_ = false;
+};
+
+QByteArray Bytes(const std::string& ansi) { return QByteArray(ansi.data(), ansi.size()); }
+
+// A path as the status bar and the file manager's command name it.
+QString WindowsForm(QString native) { return native.replace('/', '\\'); }
 
 QByteArray BatchLine(const QByteArray& address_bytes) {
   return "\"php\\php\" \"php\\adobehds.php\" --manifest \"" + address_bytes + "\" --delete";
@@ -110,6 +179,8 @@ class DownloadTest : public QObject {
 
   void addressReachesTheInterpreter_data();
   void addressReachesTheInterpreter();
+  void runnerPathWithABlankRunsTheRunner_data();
+  void runnerPathWithABlankRunsTheRunner();
   void rejectedAddressLeavesTheDownloadAlone_data();
   void rejectedAddressLeavesTheDownloadAlone();
   void secondStartEndsTheFirstDownload();
@@ -117,9 +188,17 @@ class DownloadTest : public QObject {
   void tickOutcomes_data();
   void tickOutcomes();
   void onlyTheFirstListedVideoCounts();
-  void failedCopyKeepsTheVideo();
+  void failureLogIsKept_data();
+  void failureLogIsKept();
+  void videoNamedLikeAPatternIsSizedByItsOwnEntry();
+  void unreadableProcessListKeepsPolling();
+  void unwritableDestinationSavesInTheUserDownloads_data();
+  void unwritableDestinationSavesInTheUserDownloads();
+  void unsavedVideoIsKeptFromTheNextStart();
   void stop();
+  void heldEscClosesOnlyTheBox();
   void showInExplorerFoldsDoubledBackslashes();
+  void videoNothingCanShowIsNamed();
 };
 
 void DownloadTest::addressReachesTheInterpreter_data() {
@@ -163,9 +242,42 @@ void DownloadTest::addressReachesTheInterpreter() {
   // It leaves no video: the download is reported failed, and the work
   // folder is emptied but for the php folder.
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
-  QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
+  QCOMPARE(FirstLine(world.boxes[0].text), util::Ansi("下载失败!"));
   QCOMPARE(WorkFiles(world), QStringList());
   QVERIFY(QFile::exists(WorkDir(world) + "/php/php.exe"));
+}
+
+void DownloadTest::runnerPathWithABlankRunsTheRunner_data() {
+  QTest::addColumn<QString>("planted");  // at the first reading of the runner's path
+  QTest::newRow("program") << "my";
+  QTest::newRow("batch file") << "my.bat";
+}
+
+void DownloadTest::runnerPathWithABlankRunsTheRunner() {
+  QFETCH(QString, planted);
+  AppTestWorld world;
+  // A private temporary folder "…/my tmp", and beside it a file that would run
+  // if the runner's path were read up to its blank.
+  QVERIFY(QDir(world.Path(".")).mkdir("my tmp"));
+  QVERIFY(QFile::setPermissions(world.Path("my tmp"),
+                                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  qputenv("TMPDIR", world.Path("my tmp").toLocal8Bit());
+  const QString mark = world.Path("planted-ran");
+  QFile file(world.Path(planted));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(planted.endsWith(".bat") ? "touch \"" + mark.toUtf8() + "\""
+                                      : "#!/bin/sh\ntouch '" + mark.toUtf8() + "'\n");
+  file.close();
+  QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+
+  auto window = world.Open();
+  QVERIFY(window);
+  QVERIFY(WorkDir(world).contains("/my tmp/"));
+  Download download(world);
+  download.Start(window.get(), "http://x/a.f4m");
+  QCOMPARE(download.Record()["cwd"].toString(), WorkDir(world));
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+  QVERIFY(!QFile::exists(mark));
 }
 
 void DownloadTest::rejectedAddressLeavesTheDownloadAlone_data() {
@@ -288,11 +400,12 @@ void DownloadTest::tickOutcomes() {
   QCOMPARE(box.flags, 64);
   if (collected < 0) {
     QCOMPARE(box.status, util::Ansi("下载失败！若后台进程未停止请点击终止"));
-    QCOMPARE(box.text, util::Ansi("下载失败!"));
+    QCOMPARE(FirstLine(box.text), util::Ansi("下载失败!"));
     QCOMPARE(box.title, std::string("no"));
     QVERIFY(download.ExplorerArguments().isEmpty());
   } else {
-    QCOMPARE(box.status, util::Ansi("下载完成！"));
+    // The status bar names the video in full.
+    QCOMPARE(box.status, ToAnsi(QStringLiteral("下载完成！视频：") + VideoPath()));
     QCOMPARE(box.text, util::Ansi("下载成功!"));
     QCOMPARE(box.title, std::string("ok"));
     QCOMPARE(QFileInfo(VideoPath()).size(), qint64(collected));
@@ -324,7 +437,7 @@ void DownloadTest::onlyTheFirstListedVideoCounts() {
   QVERIFY(names.contains(first));
   const qint64 first_size = sizes[names.indexOf(first)];
   if (first_size < 5000) {
-    QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
+    QCOMPARE(FirstLine(world.boxes[0].text), util::Ansi("下载失败!"));
     QVERIFY(!QFile::exists(VideoPath()));
   } else {
     QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
@@ -332,23 +445,172 @@ void DownloadTest::onlyTheFirstListedVideoCounts() {
   }
 }
 
-void DownloadTest::failedCopyKeepsTheVideo() {
+void DownloadTest::videoNamedLikeAPatternIsSizedByItsOwnEntry() {
   AppTestWorld world;
   auto window = world.Open();
   QVERIFY(window);
-  // A folder where the video should go: the copy cannot replace it.
-  QVERIFY(QDir().mkpath(VideoPath()));
+  // "A?.flv" is a legal name, and as a pattern it also matches the folders
+  // beside it. Whichever of them the folder lists first, the video's size is
+  // its own.
+  QStringList folders;
+  for (char c = 'a'; c <= 'z'; ++c) folders << QString("a%1.flv").arg(c);
   Download download(world);
+  download.Leave("A?.flv=9000", folders.join(';'));
+  download.Start(window.get(), "http://x/a.f4m");
+  QVERIFY(!download.Record().isEmpty());
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+
+  QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
+  QCOMPARE(ReadAll(VideoPath()), QByteArray(9000, 'F'));
+}
+
+void DownloadTest::unreadableProcessListKeepsPolling() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  download.Leave("part.flv=9000", "", 600);
+  download.Start(window.get(), "http://x/a.f4m");
+  const qint64 php = download.Record()["pid"].toInteger();
+  QVERIFY(php);
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(WorkDir(world) + "/part.flv"), kWaitMs);
+
+  // With no file descriptor left, the process list cannot be read: the
+  // interpreter may still run, so every tick waits.
+  TickCounter ticks(window.get());
+  bool filled = false;
+  {
+    testing_support::DescriptorFiller filler(0);
+    filled = filler.Filled();
+    if (filled) (void)QTest::qWaitFor([&] { return ticks.count() >= 5; }, kWaitMs);
+  }
+  QVERIFY(filled);
+  QVERIFY(ticks.count() >= 5);
+  QVERIFY(world.boxes.empty());
+  QCOMPARE(window->PollPeriod(), 100);
+  QVERIFY(IsAlive(php));
+
+  // Once it has really ended, the next tick collects the video.
+  ::kill(static_cast<pid_t>(php), SIGKILL);
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+  QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
+  QCOMPARE(QFileInfo(VideoPath()).size(), qint64(9000));
+}
+
+void DownloadTest::unwritableDestinationSavesInTheUserDownloads_data() {
+  QTest::addColumn<QString>("blocked");  // what stands in the way
+  QTest::addColumn<QString>("saved");    // where the video lands, in the world's home
+  QTest::newRow("an old video of the same size that cannot be replaced")
+      << "old video"
+      << "Downloads/Quenlo/video.flv";
+  QTest::newRow("a read-only program folder") << "program folder"
+                                              << "Downloads/Quenlo/video.flv";
+  QTest::newRow("download is a file, and video.flv is taken") << "download file"
+                                                              << "Downloads/Quenlo/video (2).flv";
+}
+
+void DownloadTest::unwritableDestinationSavesInTheUserDownloads() {
+  QFETCH(QString, blocked);
+  QFETCH(QString, saved);
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  const QByteArray old_video(9000, 'o');
+  std::unique_ptr<Unwritable> unwritable;
+  if (blocked == "old video") {
+    QVERIFY(QDir().mkpath(RunFolder() + "/download"));
+    QFile old(VideoPath());
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write(old_video) == old_video.size());
+    old.close();
+    unwritable = std::make_unique<Unwritable>(VideoPath());
+  } else if (blocked == "program folder") {
+    unwritable = std::make_unique<Unwritable>(RunFolder());
+  } else {
+    QFile file(RunFolder() + "/download");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(QDir().mkpath(world.Path("home/Downloads/Quenlo")));
+    QFile taken(world.Path("home/Downloads/Quenlo/video.flv"));
+    QVERIFY(taken.open(QIODevice::WriteOnly) && taken.write("taken") == 5);
+  }
+  if (unwritable && !unwritable->ok()) QSKIP("this file system cannot make it unwritable");
+
+  download.Leave("v.flv=9000");
+  download.Start(window.get(), "http://x/a.f4m");
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+  unwritable.reset();
+  if (blocked == "download file") QFile::remove(RunFolder() + "/download");
+
+  const QString target = world.Path("home/" + saved);
+  QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
+  QCOMPARE(world.boxes[0].title, std::string("ok"));
+  QCOMPARE(Bytes(world.boxes[0].status),
+           Bytes(util::Ansi("下载完成！视频已保存到：")) + Bytes(util::Ansi(target.toStdString())));
+  QCOMPARE(ReadAll(target), QByteArray(9000, 'F'));
+  if (blocked == "old video") QCOMPARE(ReadAll(VideoPath()), old_video);
+  if (blocked == "download file")
+    QCOMPARE(ReadAll(world.Path("home/Downloads/Quenlo/video.flv")), QByteArray("taken"));
+  QTRY_COMPARE_WITH_TIMEOUT(download.ExplorerArguments(),
+                            "/n,/select," + WindowsForm(target) + "\n", kWaitMs);
+  QCOMPARE(WorkFiles(world), QStringList());
+}
+
+void DownloadTest::unsavedVideoIsKeptFromTheNextStart() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  // Neither place can take the video: a folder stands where video.flv should
+  // go, and a file where the user's download folder should be.
+  QVERIFY(QDir().mkpath(VideoPath()));
+  QFile blocker(world.Path("home/Downloads"));
+  QVERIFY(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
   download.Leave("v.flv=8000;notes.txt=10");
   download.Start(window.get(), "http://x/a.f4m");
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
 
-  QCOMPARE(world.boxes[0].status, util::Ansi("下载失败！若后台进程未停止请点击终止"));
-  QCOMPARE(world.boxes[0].text, util::Ansi("下载失败!"));
+  const QString kept = WorkDir(world) + "/kept/video.flv";
+  QCOMPARE(Bytes(world.boxes[0].status), Bytes(util::Ansi("下载失败！视频未能保存，仍在：")) +
+                                             Bytes(util::Ansi(kept.toStdString())));
+  QCOMPARE(world.boxes[0].text,  // the stand-in keeps no log
+           util::Ansi("下载失败!\n无法把视频保存到 download 文件夹或用户的下载文件夹"));
   QCOMPARE(world.boxes[0].title, std::string("no"));
-  QCOMPARE(WorkFiles(world), QStringList{"v.flv"});
-  QCOMPARE(QFileInfo(WorkDir(world) + "/v.flv").size(), qint64(8000));
+  QCOMPARE(WorkFiles(world), QStringList());
+  QCOMPARE(ReadAll(kept), QByteArray(8000, 'F'));
   QVERIFY(download.ExplorerArguments().isEmpty());
+
+  // The next download empties the work folder's files, not the kept video.
+  download.Leave("");
+  download.Start(window.get(), "http://x/a.f4m");
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(2), kWaitMs);
+  QCOMPARE(ReadAll(kept), QByteArray(8000, 'F'));
+}
+
+void DownloadTest::failureLogIsKept_data() {
+  QTest::addColumn<bool>("download_writable");
+  QTest::newRow("beside the videos") << true;
+  QTest::newRow("in the work folder when download/ takes none") << false;
+}
+
+void DownloadTest::failureLogIsKept() {
+  QFETCH(bool, download_writable);
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  const QString beside_videos = RunFolder() + "/download/failed-download.log";
+  // A folder in its place: the log cannot be copied there.
+  if (!download_writable) QVERIFY(QDir().mkpath(beside_videos));
+  Download download(world);
+  download.Leave("hds_log.txt=300");
+  download.Start(window.get(), "http://x/a.f4m");
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+
+  const QString kept =
+      download_writable ? beside_videos : WorkDir(world) + "/log/failed-download.log";
+  QCOMPARE(FromAnsi(world.boxes[0].text).section('\n', 2), QStringLiteral("日志：") + kept);
+  QCOMPARE(QFileInfo(kept).size(), qint64(300));  // and stays once the work folder is emptied
+  QCOMPARE(WorkFiles(world), QStringList());
 }
 
 void DownloadTest::stop() {
@@ -383,12 +645,57 @@ void DownloadTest::stop() {
   QVERIFY(WorkFiles(world).contains("hds.bat"));
 }
 
+void DownloadTest::heldEscClosesOnlyTheBox() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  download.Leave("", "", 600);
+  download.Start(window.get(), "http://x/a.f4m");
+  const qint64 php = download.Record()["pid"].toInteger();
+  QVERIFY(php);
+
+  // Esc pressed over a box closes the box...
+  world.inside_box = [] {
+    if (QWidget* box = QApplication::activeModalWidget()) QTest::keyPress(box, Qt::Key_Escape);
+  };
+  QTest::mouseClick(window->findChild<QPushButton*>("StartAdvancedButton"), Qt::LeftButton);
+  QCOMPARE(world.boxes.size(), size_t(1));
+  QVERIFY(!QApplication::activeModalWidget());
+  // ...and, held, the key's auto-repeat goes on over the main window.
+  QWidget* focus = window->focusWidget() ? window->focusWidget() : window.get();
+  for (int i = 0; i < 10; ++i) {
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(focus, &repeat);
+  }
+  QTest::keyRelease(focus, Qt::Key_Escape);
+  QTest::qWait(300);  // a few ticks
+
+  QVERIFY(window->isVisible());
+  QVERIFY(IsAlive(php));
+  QCOMPARE(window->PollPeriod(), 100);
+  QVERIFY(world.boxes.size() == 1);
+}
+
 void DownloadTest::showInExplorerFoldsDoubledBackslashes() {
   AppTestWorld world;
   Download download(world);
   ShowInExplorer("\\srv\\\\media\\\\\\v.flv");
   QTRY_COMPARE_WITH_TIMEOUT(download.ExplorerArguments(),
                             QString("/n,/select,\\srv\\media\\\\v.flv\n"), kWaitMs);
+}
+
+void DownloadTest::videoNothingCanShowIsNamed() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  qputenv("QUENLO_TEST_EXPLORER_EXIT", "1");  // neither the file manager nor the opener
+  SetStatusText(util::Ansi("下载完成！"));
+  ShowInExplorer(util::Ansi("\\srv\\视频\\v.flv"));
+  QTRY_COMPARE_WITH_TIMEOUT(GetStatusText(),
+                            util::Ansi("没有文件管理器能打开视频，它在：/srv/视频/v.flv"), kWaitMs);
+  QVERIFY(world.boxes.empty());
 }
 
 QTEST_MAIN(DownloadTest)

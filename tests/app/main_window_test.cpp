@@ -1,6 +1,7 @@
 // Quenlo's main window, start-up, closing and the shared operations, on the
 // real window under the offscreen platform.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -181,6 +182,12 @@ void MainWindowTest::controlsAsLaidOut() {
     }
   }
   QVERIFY(window->findChild<QTimer*>("PollTimer"));
+  // The red mark is seen: a glyph of several pixels each way, not a speck.
+  auto* mark = window->findChild<QLabel*>("MarkLabel");
+  const QRect star = QFontMetrics(mark->font()).tightBoundingRect("*");
+  QVERIFY2(star.width() >= 7 && star.height() >= 7,
+           qPrintable(QString("%1 x %2").arg(star.width()).arg(star.height())));
+  QVERIFY(mark->rect().contains(QRect(QPoint(), star.size())));
 }
 
 void MainWindowTest::statusTextIsAnsi() {

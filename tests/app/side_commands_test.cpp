@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/maker_contact.h"
 #include "app/ui_operations.h"
 #include "app_test_support.h"
 #include "util/ansi.h"
@@ -43,8 +42,7 @@ class SideCommandsTest : public QObject {
   void startAdvancedOnlySaysSorry();
   void fragmentEditChangesNoCommand();
   void instructionsMissingChangesNothing();
-  void desktopOpens_data();
-  void desktopOpens();
+  void instructionsOpen();
   void sniffToolStartsOneMoreEachTime();
 };
 
@@ -91,10 +89,8 @@ void SideCommandsTest::aboutWindow() {
           QColor colour;
         } labels[] = {
             {"AboutProductLabel", {58, 16, 185, 40}, "Quenlo V3.0", QColor(144, 0, 255)},
-            {"AboutContactLabel",
-             {95, 96, 112, 32},
-             QString::fromUtf8(kMakerContactNumber),
-             QColor(255, 0, 0)},
+            // No contact.ini beside the tests: the line names the version.
+            {"AboutContactLabel", {95, 96, 112, 32}, "版本 3.0 测试版", QColor(255, 0, 0)},
         };
         for (const auto& expected : labels) {
           auto* label = about->findChild<QLabel*>(expected.name);
@@ -218,16 +214,8 @@ void SideCommandsTest::instructionsMissingChangesNothing() {
   QCOMPARE(window->PollPeriod(), 0);
 }
 
-void SideCommandsTest::desktopOpens_data() {
-  QTest::addColumn<QString>("control");
-  QTest::addColumn<QString>("opened");
-  QTest::newRow("instructions") << "InstructionsMenuItem" << QStringLiteral("使用说明.txt");
-  QTest::newRow("contact page") << "ContactButton" << QString::fromUtf8(kMakerContactPage);
-}
-
-void SideCommandsTest::desktopOpens() {
-  QFETCH(QString, control);
-  QFETCH(QString, opened);
+// ContactButton's openings: tests/app/readable_test.cpp, beside its contact.ini.
+void SideCommandsTest::instructionsOpen() {
   AppTestWorld world;
   QVERIFY(world.PlaceStandInTool());  // so that start-up opens nothing else
   QFile instructions(world.Path(QStringLiteral("使用说明.txt")));
@@ -236,13 +224,10 @@ void SideCommandsTest::desktopOpens() {
   auto window = world.Open();
   QVERIFY(window);
 
-  if (control == "ContactButton") {
-    QTest::mouseClick(Button(window.get(), "ContactButton"), Qt::LeftButton);
-  } else {
-    MenuItem(window.get(), "InstructionsMenuItem")->trigger();
-  }
+  MenuItem(window.get(), "InstructionsMenuItem")->trigger();
   QTRY_COMPARE(world.OpenedTargets().size(), 1);
-  QVERIFY2(world.OpenedTargets()[0].endsWith(opened), qPrintable(world.OpenedTargets()[0]));
+  QVERIFY2(world.OpenedTargets()[0].endsWith(QStringLiteral("使用说明.txt")),
+           qPrintable(world.OpenedTargets()[0]));
   QVERIFY(world.boxes.empty());
 }
 

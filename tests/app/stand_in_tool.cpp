@@ -1,5 +1,6 @@
-// Stands in for the sniffing tool 工具.exe in tests. It appends its pid to
-// tool_marks.txt in its current folder, then runs until a file stop_tools
+// Stands in for the sniffing tool 工具.exe in tests. It writes the main
+// window's place that it was given to tool_main_window.txt and appends its
+// pid to tool_marks.txt in its current folder, then runs until a file stop_tools
 // appears there, or its folder is gone (or, as a safety net, for a minute).
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,6 +10,11 @@
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  // Where Quenlo said its window is, written before the mark that tests wait for.
+  QFile place("tool_main_window.txt");
+  if (!place.open(QIODevice::WriteOnly)) return 1;
+  place.write(qgetenv("QUENLO_MAIN_WINDOW"));
+  place.close();
   QFile marks("tool_marks.txt");
   if (!marks.open(QIODevice::Append | QIODevice::Text)) return 1;
   marks.write(QByteArray::number(QCoreApplication::applicationPid()) + "\n");

@@ -57,8 +57,9 @@ function RemoveTree(string $dir): void {
   rmdir($dir);
 }
 
+// The files of a folder but the downloader's status file and log.
 function ListFiles(string $dir): array {
-  return array_values(array_diff(scandir($dir), ['.', '..']));
+  return array_values(array_diff(scandir($dir), ['.', '..', 'hds_status.txt', 'hds_log.txt']));
 }
 
 // Writes a fixture stream; $args are make_hds.php options.

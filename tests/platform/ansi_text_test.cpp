@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/command_line.h"
+#include "platform/directory_search.h"
+#include "platform/file_system.h"
 #include "platform/linux/native_path.h"
+#include "platform/search_pattern.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(AnsiText, RoundTripsChineseThroughCodePage936Bytes) {
   // "就绪！" in code page 936 is BE CD D0 F7 A3 A1.
@@ -18,7 +27,65 @@ TEST(AnsiText, KeepsCharactersOutsideCodePage936) {
   EXPECT_EQ(platform::AnsiToUtf8(platform::Utf8ToAnsi(utf8)), utf8);
 }
 
-TEST(AnsiText, PassesUndecodableBytesThrough) { EXPECT_EQ(platform::AnsiToUtf8("a\xFF"), "a\xFF"); }
+TEST(AnsiText, RefusesWhatIsNotAnsiTextAndShowsItReplaced) {
+  const std::string not_ansi[] = {"a\xFF", "a\x81", "\x81 b", "\x81\"", "\x81\x30\x81"};
+  for (const std::string& text : not_ansi) {
+    EXPECT_FALSE(platform::AnsiToUtf8Exact(text).has_value()) << text;
+    EXPECT_FALSE(platform::ToNativePath("\\tmp\\" + text).has_value()) << text;
+  }
+  EXPECT_EQ(platform::AnsiToUtf8("a\xFF"), "a\xEF\xBF\xBD");
+}
+
+// Native names that are not valid UTF-8, or hold a backslash, as they come
+// from the system.
+const std::string kOddNames[] = {
+    "caf\xE9",           // Latin-1
+    "\xFF",              // never in UTF-8
+    "\x81",              // a lead byte in ANSI
+    "a\xC3",             // cut short
+    "\xE9 \xE9",         // before a blank and the closing quote
+    "\xED\xA0\x80",      // an encoded surrogate
+    "\xC0\xAF",          // an overlong '/'
+    "\xF4\x90\x80\x80",  // above U+10FFFF
+    "x\\y",              // a backslash inside a name
+    "\xE9\\",            // both
+};
+
+TEST(NativePath, OddNamesRoundTripAndKeepTheirPairsWhole) {
+  for (const std::string& name : kOddNames) {
+    const std::string ansi = platform::FromNativePath("/base/" + name);
+    // Through the path functions: back to exactly the native path.
+    EXPECT_EQ(platform::ToNativePath(ansi + "\\child"), "/base/" + name + "/child") << name;
+    EXPECT_EQ(platform::AnsiToUtf8(platform::Utf8ToAnsi(name)), name) << name;
+    // Through the scans: the name is one part, whatever follows it.
+    EXPECT_EQ(platform::FolderPartLength(ansi + "\\*"), ansi.size() + 1) << name;
+    EXPECT_TRUE(platform::MatchesWildcard(platform::FromNativePath(name), "*")) << name;
+    EXPECT_EQ(platform::SplitCommandLine("\"" + ansi + "\" next"),
+              (std::vector<std::string>{ansi, "next"}))
+        << name;
+  }
+}
+
+TEST(NativePath, OddNamesListedInAFolderNameWhatTheyAre) {
+  testing_support::TempFolder folder;
+  for (const std::string& name : kOddNames) fs::create_directory(folder.Native() / name);
+  const std::string root = folder.Path();
+  platform::DirectoryEntry entry;
+  std::vector<std::string> listed;
+  auto search = platform::DirectorySearch::Start(root + "\\*", &entry);
+  for (bool found = search != nullptr; found; found = search->Next(&entry))
+    if (entry.name != "." && entry.name != "..") listed.push_back(entry.name);
+  ASSERT_EQ(listed.size(), std::size(kOddNames));
+  for (const std::string& name : listed) {
+    ASSERT_TRUE(platform::CreateDirectory(root + "\\" + name + "\\inner")) << name;
+  }
+  // Each inner folder landed in the folder that its path names, and nowhere else.
+  for (const std::string& name : kOddNames) {
+    EXPECT_TRUE(fs::is_directory(folder.Native() / name / "inner")) << name;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Native()), {}),
+            static_cast<std::ptrdiff_t>(std::size(kOddNames)));
+}
 
 TEST(NativePath, MapsSeparatorsButNotSecondBytes) {
   // The second byte of 乗 (81 5C) in code page 936 is 0x5C, a backslash.

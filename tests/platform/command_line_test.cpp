@@ -30,6 +30,10 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
       {R"("C:\dir\\" next)", {R"(C:\dir\)", "next"}},  // a quoted folder ending in one
       {"\"" + cheng + "\" x", {cheng, "x"}},
       {"x;y && z|w", {"x;y", "&&", "z|w"}},  // no shell: operators are text
+      {"a\xFF b \x80\"c d\"",
+       {"a\xFF", "b",
+        "\x80"
+        "c d"}},  // 0xFF and 0x80 lead no pair
   };
   for (const SplitCase& c : cases)
     EXPECT_EQ(platform::SplitCommandLine(c.line), c.expected) << c.line;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/descriptor_filler.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_processes.h"
 
@@ -88,6 +89,28 @@ TEST(ProcessSnapshot, ListsLiveProcessesWithTheirFullNameButNoZombies) {
 
   testing_support::ReapZombie(zombie);
   testing_support::KillAndReap(live);
+}
+
+TEST(ProcessSnapshot, AWalkThatCannotReadIsAFailureNotAnEmptyList) {
+  {
+    platform::ProcessSnapshot whole;
+    platform::ProcessEntry entry;
+    while (whole.Next(entry)) {
+    }
+    EXPECT_FALSE(whole.Failed());
+  }
+  // No descriptor for /proc, none for its listing, none for a process's entry.
+  for (int left : {0, 1, 2}) {
+    SCOPED_TRACE(left);
+    testing_support::DescriptorFiller filler(left);
+    ASSERT_TRUE(filler.Filled());
+    platform::ProcessSnapshot snapshot;
+    platform::ProcessEntry entry;
+    const bool listed = snapshot.Next(entry);
+    const bool failed = snapshot.Failed();
+    EXPECT_FALSE(listed);
+    EXPECT_TRUE(failed);
+  }
 }
 
 // A sleep of ours, listed; ended by its pid at the end unless a test reaped it.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -99,6 +100,27 @@ TEST(GetListedFileSize, GivesTheFull64BitSizeOrMinusOne) {
   EXPECT_EQ(GetListedFileSize(folder.Path("small.flv")), 4999);
   EXPECT_EQ(GetListedFileSize(folder.Path("huge.flv")), std::int64_t{3} << 30);
   EXPECT_EQ(GetListedFileSize(folder.Path("missing.flv")), -1);
+}
+
+TEST(FindFile, GivesTheSizeOfTheEntryItFound) {
+  TempFolder folder;
+  // Legal names that are patterns too: "A?.flv" also matches "ab.flv".
+  WriteText(folder.Native("A?.flv"), std::string(100, 'v'));
+  WriteText(folder.Native("ab.flv"), std::string(9000, 'v'));
+  WriteText(folder.Native("huge.flv"), "");
+  fs::resize_file(folder.Native("huge.flv"), std::uintmax_t{3} << 30);  // sparse
+  fs::create_directory(folder.Native("dir.flv"));
+  const std::map<std::string, std::int64_t> sizes{
+      {"A?.flv", 100}, {"ab.flv", 9000}, {"huge.flv", std::int64_t{3} << 30}};
+
+  FileSearch search;
+  EXPECT_EQ(search.FoundSize(), -1);
+  std::map<std::string, std::int64_t> found;
+  for (std::string name = FindFile(search, folder.Path("*.flv")); !name.empty();
+       name = FindFile(search, ""))
+    found[name] = search.FoundSize();
+  EXPECT_EQ(found, sizes);
+  EXPECT_EQ(search.FoundSize(), -1);  // ran out
 }
 
 }  // namespace

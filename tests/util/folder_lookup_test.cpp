@@ -7,6 +7,7 @@
 #include "platform/linux/native_path.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_processes.h"
+#include "util/file_ops.h"
 
 namespace {
 
@@ -50,14 +51,34 @@ TEST(GetSpecialFolder, SharedTmpdirGetsAPrivateFolderInside) {
 }
 
 TEST(GetSpecialFolder, TempFolderWithoutTmpdirIsPrivateToTheUser) {
-  testing_support::ScopedEnv tmpdir("TMPDIR", nullptr);
-  const std::string temp = GetSpecialFolder(kFolderTemp);
-  const std::string uid = std::to_string(testing_support::CurrentUid());
-  ASSERT_EQ(temp, "\\tmp\\temp-" + uid + "\\");
-  testing_support::Ownership owner = testing_support::OwnershipOf("/tmp/temp-" + uid);
-  EXPECT_FALSE(owner.is_link);
-  EXPECT_EQ(owner.uid, testing_support::CurrentUid());
-  EXPECT_EQ(owner.mode, 0700u);
+  testing_support::TempFolder folder;
+  const std::string missing = folder.Native().string() + "/missing";
+  for (const char* unset_or_missing : {static_cast<const char*>(nullptr), missing.c_str()}) {
+    testing_support::ScopedEnv tmpdir("TMPDIR", unset_or_missing);
+    const std::string temp = GetSpecialFolder(kFolderTemp);
+    const std::string uid = std::to_string(testing_support::CurrentUid());
+    ASSERT_EQ(temp, "\\tmp\\temp-" + uid + "\\");
+    testing_support::Ownership owner = testing_support::OwnershipOf("/tmp/temp-" + uid);
+    EXPECT_FALSE(owner.is_link);
+    EXPECT_EQ(owner.uid, testing_support::CurrentUid());
+    EXPECT_EQ(owner.mode, 0700u);
+  }
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST(GetSpecialFolder, WorkFolderStaysInATmpdirWhoseNameIsNotUtf8) {
+  testing_support::TempFolder folder;
+  for (const char* name : {"priv\xE9", "priv\xE9\xE9", "priv\x81", "priv\\x"}) {
+    const std::string tmp = folder.Native().string() + "/" + name;
+    fs::create_directory(tmp);
+    fs::permissions(tmp, fs::perms::owner_all);
+    testing_support::ScopedEnv tmpdir("TMPDIR", tmp.c_str());
+    ASSERT_EQ(MakeDirectoryTree(GetSpecialFolder(kFolderTemp) + "hds_tmp"), 1) << name;
+    EXPECT_TRUE(fs::is_directory(tmp + "/hds_tmp")) << name;
+    // Nothing lands beside the folder that the path names.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Native()), {}), 1) << name;
+    fs::remove_all(tmp);
+  }
 }
 
 }  // namespace

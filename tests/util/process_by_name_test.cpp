@@ -1,9 +1,12 @@
 #include "util/process_by_name.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
+#include "tests/support/descriptor_filler.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_processes.h"
 #include "util/ansi.h"
@@ -11,6 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::CommandLineOf;
 using testing_support::IsAlive;
 using testing_support::WaitUntil;
 
@@ -60,6 +64,20 @@ TEST_F(ProcessByName, TerminateEndsOnlyTheFirstListedProcessPerCall) {
   EXPECT_FALSE(TerminateProcessByName("php.exe"));
 }
 
+TEST_F(ProcessByName, PresenceTellsAnUnreadableProcessListFromAnEmptyOne) {
+  EXPECT_EQ(GetProcessPresence("php.exe"), ProcessPresence::kAbsent);
+  ASSERT_GT(StartAs("php.exe"), 0);
+  EXPECT_EQ(GetProcessPresence("PHP.EXE"), ProcessPresence::kRunning);
+  for (int left : {0, 2}) {
+    testing_support::DescriptorFiller filler(left);
+    ASSERT_TRUE(filler.Filled());
+    const ProcessPresence presence = GetProcessPresence("php.exe");
+    const bool running = IsProcessRunning("php.exe");
+    EXPECT_EQ(presence, ProcessPresence::kUnknown) << left;
+    EXPECT_FALSE(running) << left;
+  }
+}
+
 TEST_F(ProcessByName, MatchesByTheFoldingRule) {
   // 丄 is 81 41 in code page 936: its second byte is the letter 'A'.
   const std::string shang = util::Ansi("丄");
@@ -102,6 +120,40 @@ TEST_F(ProcessByName, MatchesByTheFoldingRule) {
   EXPECT_FALSE(TerminateProcessByName("folder\\php.exe"));
   EXPECT_FALSE(TerminateProcessByName("PHP.EXE", true));
   for (int pid : started_) EXPECT_TRUE(IsAlive(pid));
+}
+
+TEST_F(ProcessByName, LooksOnlyAtTheUsersOwnProcesses) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can start a process as another user";
+  // Another user's php.exe, started first so that it is listed first. The
+  // user "nobody" must reach the link, so the folder lets others pass.
+  fs::permissions(folder_.Native(), fs::perms(0711));
+  const fs::path link = folder_.Native() / "php.exe";
+  fs::create_symlink(testing_support::FindOnPath("sleep"), link);
+  const std::string path = link.string();
+  char* const argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("600"), nullptr};
+  constexpr uid_t kNobody = 65534;
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    if (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0)
+      execv(argv[0], argv);
+    _exit(127);
+  }
+  started_.push_back(other);
+  const std::vector<std::string> started_as = {path, "600"};
+  ASSERT_TRUE(WaitUntil([&] { return !IsAlive(other) || CommandLineOf(other) == started_as; }));
+  if (!IsAlive(other)) GTEST_SKIP() << "nobody cannot run the link in " << folder_.Native();
+
+  EXPECT_FALSE(IsProcessRunning("php.exe"));
+  EXPECT_EQ(FindProcessIdByName("php.exe"), 0u);
+  EXPECT_FALSE(TerminateProcessByName("php.exe"));
+
+  const int own = StartAs("php.exe");
+  ASSERT_GT(own, 0);
+  EXPECT_EQ(FindProcessIdByName("php.exe"), static_cast<std::uint32_t>(own));
+  EXPECT_TRUE(TerminateProcessByName("php.exe"));
+  EXPECT_TRUE(WaitUntil([&] { return !IsAlive(own); }));
+  EXPECT_TRUE(IsAlive(other));
 }
 
 }  // namespace

@@ -228,7 +228,9 @@ TEST_P(Download, EndsWithItsMessage) {
   Click(Control(main_, "Button", Ansi("开始(普通)")));
   HWND box = WaitForMessageBox(c.title);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(MessageText(box), Ansi(c.message));
+  // The first line is the outcome; a failure may add why on the next.
+  const std::string text = MessageText(box);
+  EXPECT_EQ(text.substr(0, text.find('\n')), Ansi(c.message));
   EXPECT_EQ(Exists(folder_.Path("download\\video.flv")), c.collected);
   if (c.collected) {
     EXPECT_EQ(ReadText(folder_.Path("download\\video.flv")).size(), 6000u);

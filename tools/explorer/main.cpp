@@ -1,6 +1,7 @@
 // explorer: shows a file selected in the desktop's file manager, or opens a
 // folder. It stands in for the Windows file manager that Quenlo starts after a
-// download.
+// download. Ends with 0 when the file manager or the desktop's opener took
+// the request, and with 1 when nothing could show it.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -12,6 +13,8 @@
 #include "explorer_request.h"
 
 namespace {
+
+constexpr int kOpenerWaitMs = 10000;
 
 // The freedesktop file-manager interface: every common file manager serves it
 // and selects the items it is given.
@@ -28,6 +31,21 @@ bool ShowThroughFileManager(const QString& path, bool select) {
   return reply.type() == QDBusMessage::ReplyMessage;
 }
 
+// The desktop's opener ends with a code other than 0 when it has nothing to
+// open the folder with; one that is still busy after a while has found a
+// program, which it runs in front, and is left to it.
+bool OpenWithDesktop(const QString& folder) {
+  // Left undeleted on purpose: deleting a running QProcess would end it.
+  auto* opener = new QProcess;
+  opener->setStandardInputFile(QProcess::nullDevice());
+  opener->setStandardOutputFile(QProcess::nullDevice());
+  opener->setStandardErrorFile(QProcess::nullDevice());
+  opener->start(QStringLiteral("xdg-open"), {folder});
+  if (!opener->waitForStarted()) return false;
+  if (!opener->waitForFinished(kOpenerWaitMs)) return true;
+  return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -39,5 +57,5 @@ int main(int argc, char* argv[]) {
   if (ShowThroughFileManager(path, select)) return 0;
   // No file manager on the bus: open the folder in whatever the desktop has.
   const QString folder = select ? QFileInfo(path).absolutePath() : path;
-  return QProcess::startDetached(QStringLiteral("xdg-open"), {folder}) ? 0 : 1;
+  return OpenWithDesktop(folder) ? 0 : 1;
 }

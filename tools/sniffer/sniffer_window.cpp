@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "document_text.h"
 #include "manifest_scan.h"
@@ -29,6 +30,14 @@ constexpr char kStyleSheet[] =
 
 constexpr int kAddressColumn = 0;
 constexpr int kCopyColumn = 1;
+constexpr int kButtonPadding = 12;
+
+// Room for a button's text beyond what the style allows, which under the
+// window's style sheet leaves the text touching the edges.
+void GiveTextRoom(QPushButton* button) {
+  const int text = button->fontMetrics().horizontalAdvance(button->text());
+  button->setMinimumWidth(std::max(button->sizeHint().width(), text + 2 * kButtonPadding));
+}
 
 QLabel* MakeLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -48,11 +57,17 @@ SnifferWindow::SnifferWindow(SniffLimits limits, QWidget* parent)
   paste_edit_->setPlaceholderText(QStringLiteral("粘贴网页源代码，或浏览器网络面板中复制的文字"));
   search_text_button_ = new QPushButton(QStringLiteral("从文字中查找"), this);
   search_text_button_->setObjectName(QStringLiteral("SearchTextButton"));
+  GiveTextRoom(search_text_button_);
   progress_bar_ = new QProgressBar(this);
   progress_bar_->setObjectName(QStringLiteral("ProgressBar"));
   progress_bar_->setTextVisible(false);
   progress_bar_->setRange(0, 1);
   progress_bar_->setValue(0);
+  // Idle, the bar is not drawn at all, yet keeps its place: an empty bar
+  // reads as a text box, and the window should not jump when work starts.
+  QSizePolicy keep_place = progress_bar_->sizePolicy();
+  keep_place.setRetainSizeWhenHidden(true);
+  progress_bar_->setSizePolicy(keep_place);
   status_label_ = MakeLabel(QStringLiteral("输入网页地址，按“嗅探”。"), this);
   status_label_->setObjectName(QStringLiteral("StatusLabel"));
   status_label_->setWordWrap(true);
@@ -61,13 +76,17 @@ SnifferWindow::SnifferWindow(SniffLimits limits, QWidget* parent)
   address_table_->setObjectName(QStringLiteral("AddressTable"));
   address_table_->setHorizontalHeaderLabels({QStringLiteral("清单地址"), QString()});
   address_table_->horizontalHeader()->setSectionResizeMode(kAddressColumn, QHeaderView::Stretch);
-  address_table_->horizontalHeader()->setSectionResizeMode(kCopyColumn,
-                                                           QHeaderView::ResizeToContents);
+  address_table_->horizontalHeader()->setSectionResizeMode(kCopyColumn, QHeaderView::Fixed);
   address_table_->verticalHeader()->hide();
   address_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   address_table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   address_table_->setSelectionMode(QAbstractItemView::SingleSelection);
   address_table_->setWordWrap(false);
+  // Rows and the copy column big enough for the copy buttons in them.
+  const QSize copy_button = CopyButtonSize();
+  address_table_->verticalHeader()->setMinimumSectionSize(copy_button.height());
+  address_table_->verticalHeader()->setDefaultSectionSize(copy_button.height());
+  address_table_->horizontalHeader()->resizeSection(kCopyColumn, copy_button.width());
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(BuildPageRow());
@@ -102,8 +121,10 @@ QWidget* SnifferWindow::BuildPageRow() {
   page_edit_->setPlaceholderText(QStringLiteral("http://"));
   sniff_button_ = new QPushButton(QStringLiteral("嗅探"), row);
   sniff_button_->setObjectName(QStringLiteral("SniffButton"));
+  GiveTextRoom(sniff_button_);
   stop_button_ = new QPushButton(QStringLiteral("停止"), row);
   stop_button_->setObjectName(QStringLiteral("StopButton"));
+  GiveTextRoom(stop_button_);
   layout->addWidget(MakeLabel(QStringLiteral("网页地址："), row));
   layout->addWidget(page_edit_, 1);
   layout->addWidget(sniff_button_);
@@ -160,8 +181,17 @@ void SnifferWindow::AddAddress(const QString& address) {
   item->setToolTip(address);
   address_table_->setItem(row, kAddressColumn, item);
   auto* copy_button = new QPushButton(QStringLiteral("复制"), address_table_);
+  copy_button->setObjectName(QStringLiteral("CopyButton"));
+  GiveTextRoom(copy_button);
   connect(copy_button, &QPushButton::clicked, this, [this, address] { CopyAddress(address); });
   address_table_->setCellWidget(row, kCopyColumn, copy_button);
+}
+
+QSize SnifferWindow::CopyButtonSize() const {
+  QPushButton probe(QStringLiteral("复制"));
+  probe.setFont(font());
+  GiveTextRoom(&probe);
+  return QSize(probe.minimumWidth(), probe.sizeHint().height()) + QSize(2, 2);
 }
 
 void SnifferWindow::CopyAddress(const QString& address) {
@@ -173,6 +203,7 @@ void SnifferWindow::CopyAddress(const QString& address) {
 
 void SnifferWindow::ShowProgress(int done, int total) {
   // Until the page has arrived the number of documents is unknown: a busy bar.
+  progress_bar_->setVisible(true);
   if (done == 0 && total == 1) {
     progress_bar_->setRange(0, 0);
     return;
@@ -200,6 +231,7 @@ void SnifferWindow::SetStatus(const QString& text, bool is_error) {
 void SnifferWindow::SetRunning(bool running) {
   sniff_button_->setEnabled(!running);
   stop_button_->setEnabled(running);
+  progress_bar_->setVisible(running);
   if (!running) {
     progress_bar_->setRange(0, 1);
     progress_bar_->setValue(0);

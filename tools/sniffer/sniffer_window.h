@@ -14,7 +14,8 @@ class QTableWidget;
 // The window of 工具.exe: a page address to search, or pasted text, and the
 // manifest addresses found, each ready to copy for Quenlo's manifest box.
 // Object names of the controls: PageEdit, SniffButton, StopButton, PasteEdit,
-// SearchTextButton, ProgressBar, StatusLabel, AddressTable.
+// SearchTextButton, ProgressBar (shown only while a search runs),
+// StatusLabel, AddressTable (a CopyButton in each row).
 class SnifferWindow : public QWidget {
   Q_OBJECT
 
@@ -36,6 +37,7 @@ class SnifferWindow : public QWidget {
   void ShowOutcome(const SniffOutcome& outcome);
   void SetStatus(const QString& text, bool is_error);
   void SetRunning(bool running);
+  QSize CopyButtonSize() const;
 
   PageSniffer sniffer_;
   QLineEdit* page_edit_ = nullptr;

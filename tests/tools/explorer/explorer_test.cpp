@@ -33,6 +33,7 @@ class ExplorerTest : public QObject {
   void parsesCommandLines_data();
   void parsesCommandLines();
   void asksTheFileManagerToSelectTheFile();
+  void opensTheFolderWhenNoFileManagerAnswers_data();
   void opensTheFolderWhenNoFileManagerAnswers();
 };
 
@@ -93,32 +94,43 @@ void ExplorerTest::asksTheFileManagerToSelectTheFile() {
   bus.waitForFinished();
 }
 
+void ExplorerTest::opensTheFolderWhenNoFileManagerAnswers_data() {
+  QTest::addColumn<QString>("opener");  // the opener's exit code; empty: no opener at all
+  QTest::addColumn<int>("exit_code");
+  QTest::newRow("the opener takes it") << "0" << 0;
+  QTest::newRow("the opener has no program for folders") << "3" << 1;
+  QTest::newRow("no opener") << "" << 1;
+}
+
 void ExplorerTest::opensTheFolderWhenNoFileManagerAnswers() {
+  QFETCH(QString, opener);
+  QFETCH(int, exit_code);
   QTemporaryDir dir;
   const QString record = dir.filePath(QStringLiteral("opened.txt"));
-  const QString fake = dir.filePath(QStringLiteral("xdg-open"));
-  QFile script(fake);
-  QVERIFY(script.open(QIODevice::WriteOnly));
-  script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(record).toUtf8());
-  script.close();
-  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  if (!opener.isEmpty()) {
+    QFile script(dir.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                     .arg(record, opener)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
 
   QProcess explorer;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-  env.insert(QStringLiteral("PATH"), dir.path() + QStringLiteral(":/usr/bin:/bin"));
+  // Only the folder's opener: the system's own must not be found.
+  env.insert(QStringLiteral("PATH"), dir.path());
   explorer.setProcessEnvironment(env);
   QString windows_form = dir.filePath(QStringLiteral("video.flv"));
   windows_form.replace(QLatin1Char('/'), QLatin1Char('\\'));
   explorer.start(kExplorer, {QStringLiteral("/n,/select,") + windows_form});
-  QVERIFY(explorer.waitForFinished(10000));
-  QCOMPARE(explorer.exitCode(), 0);
-  // xdg-open is started detached: wait for what it wrote.
-  const auto opened = [&record] {
-    QFile file(record);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  };
-  QTRY_COMPARE_WITH_TIMEOUT(opened(), dir.path(), 10000);
+  QVERIFY(explorer.waitForFinished(20000));
+  QCOMPARE(explorer.exitCode(), exit_code);
+  QFile file(record);
+  const QString opened = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : "";
+  QCOMPARE(opened, opener.isEmpty() ? QString() : dir.path());
 }
 
 QTEST_GUILESS_MAIN(ExplorerTest)

@@ -112,11 +112,27 @@ void SnifferWindowTest::FindsAddressesInPastedText() {
   QCOMPARE(Table()->rowCount(), 2);
   QCOMPARE(Table()->item(0, 0)->text(), QStringLiteral("http://h.test/a.f4m?x=1"));
   QCOMPARE(Table()->item(1, 0)->text(), QStringLiteral("http://site.test/dir/clip.f4m"));
+
+  // Every button, those in the list included, has room around its text.
+  QList<QPushButton*> buttons = window_->findChildren<QPushButton*>();
+  QCOMPARE(Table()->findChildren<QPushButton*>("CopyButton").size(), 2);
+  for (QPushButton* button : buttons) {
+    const int text = button->fontMetrics().horizontalAdvance(button->text());
+    QVERIFY2(
+        button->width() >= text + 16,
+        qPrintable(
+            QString("%1: %2 for text of %3").arg(button->text()).arg(button->width()).arg(text)));
+    QVERIFY2(button->height() >= button->sizeHint().height(), qPrintable(button->text()));
+  }
 }
 
 void SnifferWindowTest::StopEndsTheSearch() {
   // The page's own address arrives while its script never does.
+  // Idle, no progress is drawn; while searching, it is.
+  auto* progress = Find<QWidget>("ProgressBar");
+  QVERIFY(!progress->isVisible());
   Sniff(server_.Url(QStringLiteral("/slow-script.html")).toString());
+  QVERIFY(progress->isVisible());
   QTRY_COMPARE_WITH_TIMEOUT(Table()->rowCount(), 1, kWaitMs);
   QTRY_COMPARE_WITH_TIMEOUT(server_.RequestCount(QStringLiteral("/js/silent.js")), 1, kWaitMs);
   auto* stop_button = Find<QPushButton>("StopButton");
@@ -126,6 +142,7 @@ void SnifferWindowTest::StopEndsTheSearch() {
   QVERIFY(!stop_button->isEnabled());
   QVERIFY(Find<QPushButton>("SniffButton")->isEnabled());
   QCOMPARE(Table()->rowCount(), 1);
+  QVERIFY(!progress->isVisible());
 }
 
 void SnifferWindowTest::StopWorksWhileADocumentIsSearched() {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/download_status.h"
+#include "app/progress_view.h"
+
+// Every text by which the download job tells its user how it goes, beyond the
+// fixed texts of the start, the tick and Stop: the figures beside the status
+// text while it runs, the reason of a failure, and where a video went. All
+// are ANSI.
+
+// The progress display's bar and figures for the status.
+ProgressView DescribeProgress(const DownloadStatus& status);
+
+// The size of the video that the tick found: -1 when there was none.
+// One short line saying why the download failed, from what the downloader
+// last reported (nullptr: nothing at all, so it never ran).
+std::string FailureReason(const DownloadStatus* status, std::int64_t video_size);
+// The reason when the video was found but could not be copied to its place.
+std::string CopyFailedReason();
+
+// The failure box's text: the fixed "下载失败!", the reason below it, and
+// where the downloader's log was kept (shown form; empty when none was).
+std::string FailureBoxText(const std::string& reason, const std::string& log_path);
+
+// The status text after a success: the fixed "下载完成！", then how much, how
+// long (elapsed_ms < 0: unknown) and where the video is (shown form).
+std::string CompletedStatusText(std::int64_t bytes, std::int64_t elapsed_ms,
+                                const std::string& video_path);
+
+// The status text after Stop ended a live recording whose video was saved.
+std::string RecordingSavedStatusText(const std::string& video_path);
+
+// "0:07", "12:34", "1:02:03".
+std::string FormatDuration(std::int64_t milliseconds);
+// "850 KB", "12.3 MB", "1.25 GB".
+std::string FormatBytes(std::int64_t bytes);

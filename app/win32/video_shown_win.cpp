@@ -1,0 +1,26 @@
+// Where the user learns where a collected video went, on Windows: the
+// program's paths are already the system's own form.
+#include "app/video_shown.h"
+#include "util/ansi.h"
+#include "util/launch.h"
+
+std::string SavedVideoLine(const std::string& video) {
+  return util::Ansi("下载完成！视频：") + video;
+}
+
+std::string VideoNotShownLine(const std::string& video) {
+  return util::Ansi("没有文件管理器能打开视频，它在：") + video;
+}
+
+void StartExplorer(const std::string& argument, std::function<void()> not_shown) {
+  // Explorer itself: `explorer /n,/select,"<path>"`, the path quoted as the
+  // command line needs it. Only a failed start is known here; Explorer's
+  // exit code says nothing about what it showed.
+  const std::string select = "/n,/select,";
+  std::string command_line = "explorer ";
+  if (argument.rfind(select, 0) == 0)
+    command_line += select + "\"" + argument.substr(select.size()) + "\"";
+  else
+    command_line += argument;
+  if (!RunCommandLine(command_line) && not_shown) not_shown();
+}

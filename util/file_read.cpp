@@ -1,0 +1,7 @@
+#include "util/file_read.h"
+
+#include "platform/file_read.h"
+
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t max_bytes) {
+  return platform::ReadFileHead(path, max_bytes);
+}
