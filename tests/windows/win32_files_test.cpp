@@ -12,6 +12,7 @@
 #undef DeleteFile
 
 #include "platform/ansi_text.h"
+#include "platform/component_system.h"
 #include "platform/directory_search.h"
 #include "platform/file_system.h"
 #include "platform/known_folders.h"
@@ -106,7 +107,7 @@ TEST(FileSystem, CopiesMovesAndDeletesLikeTheSystemCalls) {
   EXPECT_TRUE(platform::RemoveDirectory(folder.Path("made")));
 }
 
-TEST(FileSystem, DeletesFilesByPatternKeepingFolders) {
+void ExpectFilesDeletedByPattern() {
   WinTempFolder folder;
   ASSERT_TRUE(CreateDirectoryA(folder.Path("php").c_str(), nullptr));
   WriteText(folder.Path("php\\inner.php"), "i");
@@ -117,6 +118,18 @@ TEST(FileSystem, DeletesFilesByPatternKeepingFolders) {
   EXPECT_FALSE(Exists(folder.Path("video.flv")));
   EXPECT_FALSE(Exists(folder.Path("hds.bat")));
   EXPECT_TRUE(Exists(folder.Path("php\\inner.php")));
+}
+
+TEST(FileSystem, DeletesFilesByPatternKeepingFolders) {
+  // Through the component, as on the window thread; and by hand without it.
+  for (bool component : {true, false}) {
+    SCOPED_TRACE(component ? "component" : "by hand");
+    if (component) {
+      ASSERT_TRUE(platform::InitializeComponentSystem());
+    }
+    ExpectFilesDeletedByPattern();
+    if (component) platform::ShutDownComponentSystem();
+  }
 }
 
 TEST(FileSystem, ExclusiveWriteRefusesAFileHeldOpen) {
