@@ -26,8 +26,10 @@ std::string FormatSpeed(std::int64_t bytes_per_second) {
 }
 
 // From the recent speed when there is one, else from the pace of the
-// fragments so far; negative when nothing is known yet.
+// fragments so far; negative when nothing is known yet (the downloader
+// reports no total before it has read the bootstrap).
 std::int64_t RemainingMs(const DownloadStatus& s) {
+  if (s.fragments_total <= 0) return -1;
   const std::int64_t left = s.fragments_total - s.fragments_done;
   if (left <= 0) return 0;
   if (s.fragments_done == 0) return -1;

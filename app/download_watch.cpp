@@ -109,8 +109,10 @@ bool FinishRecording(const std::string& work) {
   return true;
 }
 
-// Saves a finished recording like a finished download; its path in the form
-// the user knows, or empty when there is no whole video to save.
+// Saves a finished recording like a finished download; the status text that
+// says where it went, or empty when there is no whole video to save. A
+// recording that neither place takes is kept from the next Start, as a
+// download's is, and the text says where it still is.
 std::string SaveRecording(const std::string& work) {
   const std::optional<DownloadStatus> status = ReadDownloadStatus(work);
   if (!status ||
@@ -118,10 +120,18 @@ std::string SaveRecording(const std::string& work) {
     return {};
   const FoundVideo video = FindVideo(work);
   if (video.size < kSuccessThreshold) return {};
-  const SavedVideo saved = SaveVideo(work + "\\" + video.name, video.size, GetRunDirectory());
-  if (saved.path.empty()) return {};
+  const std::string path = work + "\\" + video.name;
+  const SavedVideo saved = SaveVideo(path, video.size, GetRunDirectory());
+  if (saved.path.empty()) {
+    const std::string kept = KeepUnsavedVideo(path, work);
+    if (kept == path)
+      DeleteWorkFilesExcept(work, video.name);
+    else
+      DeleteFilesByPattern(work);
+    return util::Ansi("下载已终止！录像未能保存，仍在：") + ToDisplayPath(kept);
+  }
   DeleteFilesByPattern(work);
-  return ToDisplayPath(saved.path);
+  return RecordingSavedStatusText(ToDisplayPath(saved.path));
 }
 
 }  // namespace
@@ -158,7 +168,7 @@ void StopCommand(const JobPaths& paths) {
   const std::string saved = finished ? SaveRecording(work) : std::string();
   EndDownloadProgress();
   ShowMessage(util::Ansi(ended ? "下载已终止！" : "下载未开始或已完成！"), kIconInformation, "ok");
-  SetStatusText(saved.empty() ? util::Ansi("下载已终止！") : RecordingSavedStatusText(saved));
+  SetStatusText(saved.empty() ? util::Ansi("下载已终止！") : saved);
 }
 
 void ShowInExplorer(const std::string& path) {

@@ -14,7 +14,8 @@ class JobPaths;
 void PollTick(const JobPaths& paths);
 
 // The Stop command: stops polling and ends the first php.exe. A live
-// recording is first asked to finish, and its video is then saved.
+// recording is first asked to finish, and its video is then saved as a
+// finished download's is, or kept from the next Start where it cannot be.
 void StopCommand(const JobPaths& paths);
 
 // Opens the file manager on the file's folder with the file selected; when

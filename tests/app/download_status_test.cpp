@@ -77,6 +77,9 @@ TEST(DownloadReport, ProgressFigures) {
   const ProgressView early = DescribeProgress(Running(0, 300));
   EXPECT_EQ(early.percent, 0);
   EXPECT_EQ(early.figures, util::Ansi("0/300 片段  0 KB  200 KB/s  剩余 --:--"));
+  // Before the downloader knows the total, the time left is unknown too.
+  EXPECT_EQ(DescribeProgress(Running(0, 0)).figures,
+            util::Ansi("0/0 片段  0 KB  200 KB/s  剩余 --:--"));
 
   // 126 of 300: 42 %, 12.3 MB; 174 fragments of 100 KB at 200 KB/s take 87 s.
   const ProgressView mid = DescribeProgress(Running(126, 300));

@@ -59,7 +59,7 @@ class Download {
   ~Download() {
     for (const char* name :
          {"QUENLO_TEST_RECORD", "QUENLO_TEST_EXPLORER_RECORD", "QUENLO_TEST_EXPLORER_EXIT",
-          "QUENLO_TEST_FILES", "QUENLO_TEST_DIRS", "QUENLO_TEST_SLEEP"})
+          "QUENLO_TEST_FILES", "QUENLO_TEST_DIRS", "QUENLO_TEST_SLEEP", "QUENLO_TEST_LIVE"})
       qunsetenv(name);
     qputenv("HOME", old_home_);
     qputenv("XDG_CONFIG_HOME", old_config_);
@@ -194,6 +194,7 @@ class DownloadTest : public QObject {
   void unreadableProcessListKeepsPolling();
   void unwritableDestinationSavesInTheUserDownloads_data();
   void unwritableDestinationSavesInTheUserDownloads();
+  void unsavedVideoIsKeptFromTheNextStart_data();
   void unsavedVideoIsKeptFromTheNextStart();
   void stop();
   void heldEscClosesOnlyTheBox();
@@ -555,7 +556,14 @@ void DownloadTest::unwritableDestinationSavesInTheUserDownloads() {
   QCOMPARE(WorkFiles(world), QStringList());
 }
 
+void DownloadTest::unsavedVideoIsKeptFromTheNextStart_data() {
+  QTest::addColumn<bool>("stopped");  // a live recording that 终止 ended
+  QTest::newRow("a download that ended") << false;
+  QTest::newRow("a live recording stopped") << true;
+}
+
 void DownloadTest::unsavedVideoIsKeptFromTheNextStart() {
+  QFETCH(bool, stopped);
   AppTestWorld world;
   auto window = world.Open();
   QVERIFY(window);
@@ -567,15 +575,26 @@ void DownloadTest::unsavedVideoIsKeptFromTheNextStart() {
   QVERIFY(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   download.Leave("v.flv=8000;notes.txt=10");
+  if (stopped) qputenv("QUENLO_TEST_LIVE", "1");
   download.Start(window.get(), "http://x/a.f4m");
-  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
-
   const QString kept = WorkDir(world) + "/kept/video.flv";
-  QCOMPARE(Bytes(world.boxes[0].status), Bytes(util::Ansi("下载失败！视频未能保存，仍在：")) +
-                                             Bytes(util::Ansi(kept.toStdString())));
-  QCOMPARE(world.boxes[0].text,  // the stand-in keeps no log
-           util::Ansi("下载失败!\n无法把视频保存到 download 文件夹或用户的下载文件夹"));
-  QCOMPARE(world.boxes[0].title, std::string("no"));
+  if (stopped) {
+    QVERIFY(download.Record()["pid"].toInteger());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(WorkDir(world) + "/hds_status.txt"), kWaitMs);
+    QTest::mouseClick(window->findChild<QPushButton*>("StopButton"), Qt::LeftButton);
+    QCOMPARE(world.boxes.size(), size_t(1));
+    QCOMPARE(world.boxes[0].text, util::Ansi("下载已终止！"));
+    QCOMPARE(Bytes(GetStatusText()), Bytes(util::Ansi("下载已终止！录像未能保存，仍在：")) +
+                                         Bytes(util::Ansi(kept.toStdString())));
+  } else {
+    QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+    QCOMPARE(Bytes(world.boxes[0].status), Bytes(util::Ansi("下载失败！视频未能保存，仍在：")) +
+                                               Bytes(util::Ansi(kept.toStdString())));
+    QCOMPARE(world.boxes[0].text,  // the stand-in keeps no log
+             util::Ansi("下载失败!\n无法把视频保存到 download 文件夹或用户的下载文件夹"));
+    QCOMPARE(world.boxes[0].title, std::string("no"));
+  }
+  qunsetenv("QUENLO_TEST_LIVE");
   QCOMPARE(WorkFiles(world), QStringList());
   QCOMPARE(ReadAll(kept), QByteArray(8000, 'F'));
   QVERIFY(download.ExplorerArguments().isEmpty());

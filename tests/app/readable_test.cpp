@@ -119,6 +119,10 @@ class ReadableTest : public QObject {
 };
 
 void ReadableTest::initTestCase() {
+  // The test program's folder is the program's folder, where contact.ini is
+  // looked for; without this it would be the file system's root.
+  InitProgramLocation();
+  QVERIFY(!GetRunDirectory().empty());
   // The test runs in the C locale: the texts must not depend on the user's.
   QVERIFY(LoadQtChineseTexts());
 }

@@ -144,12 +144,18 @@ void ProgressEndToEndTest::progressWhileDownloading() {
   QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
 
   // It appeared, changed as fragments arrived, and never went backwards.
+  // A tick may come before the downloader has read the bootstrap: then it
+  // knows no total yet, and says so.
   QVERIFY(sampler.samples.size() >= 3);
   QSet<QString> figures;
   int last = 0;
   for (const Shown& s : sampler.samples) {
     QVERIFY2(s.value >= last, qPrintable(s.figures));
     last = s.value;
+    if (last == 0 && s.figures.startsWith(QStringLiteral("0/0 片段"))) {
+      QVERIFY2(s.figures.endsWith(QStringLiteral("剩余 --:--")), qPrintable(s.figures));
+      continue;
+    }
     figures.insert(s.figures);
     QVERIFY2(s.figures.contains(QStringLiteral("/40 片段")), qPrintable(s.figures));
   }
