@@ -183,14 +183,21 @@ TEST_F(Quenlo, MainWindowAboutAdvancedStartAndEsc) {
   Sleep(500);
   SaveWindowPicture(main_, BuildFolder() + "\\tests\\main-window-win32.bmp");
 
-  // About: opens centred with the main window disabled, and its button closes it.
-  PostMessageA(main_, WM_COMMAND, MAKEWPARAM(203, 0), 0);
-  HWND about = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (about = FindWindowA(nullptr, Ansi("关于").c_str())); }));
-  EXPECT_FALSE(IsWindowEnabled(main_));
-  EXPECT_EQ(GetWindowLongA(about, GWL_STYLE) & WS_SYSMENU, 0);
-  Click(Control(about, "Button", Ansi("知道了")));
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about) && IsWindowEnabled(main_); }));
+  // About: opens with the main window disabled and no close box; Esc closes
+  // it, and so does its button.
+  for (bool by_escape : {true, false}) {
+    PostMessageA(main_, WM_COMMAND, MAKEWPARAM(203, 0), 0);
+    HWND about = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (about = FindWindowA(nullptr, Ansi("关于").c_str())); }));
+    EXPECT_FALSE(IsWindowEnabled(main_));
+    EXPECT_EQ(GetWindowLongA(about, GWL_STYLE) & WS_SYSMENU, 0);
+    HWND ok = Control(about, "Button", Ansi("知道了"));
+    if (by_escape)
+      PostMessageA(ok, WM_KEYDOWN, VK_ESCAPE, 0);
+    else
+      Click(ok);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about) && IsWindowEnabled(main_); }));
+  }
 
   // 开始(高级) answers with its box; the box's OK closes it.
   Click(Control(main_, "Button", Ansi("开始(高级)")));
