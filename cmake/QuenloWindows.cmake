@@ -31,8 +31,9 @@ foreach(script IN LISTS QUENLO_PHP_SCRIPTS)
 endforeach()
 
 # Texts that ship go out in the system's code page, as the programs' own
-# texts: Notepad of a Chinese Windows reads a file without a byte-order mark
-# as code page 936.
+# texts (Notepad of a Chinese Windows reads a file without a byte-order mark
+# as code page 936), with Windows line ends. configure_file gives the line
+# ends; the texts hold no @ for it to expand.
 find_program(QUENLO_ICONV iconv REQUIRED)
 set(QUENLO_SHIPPED_TEXTS
     ${CMAKE_SOURCE_DIR}/app/使用说明.txt ${QUENLO_SHIP_DIR}/使用说明.txt
@@ -40,10 +41,13 @@ set(QUENLO_SHIPPED_TEXTS
 set(QUENLO_SHIPPED_TEXT_FILES)
 while(QUENLO_SHIPPED_TEXTS)
   list(POP_FRONT QUENLO_SHIPPED_TEXTS source target)
+  get_filename_component(name ${target} NAME)
+  set(crlf ${CMAKE_BINARY_DIR}/shipped-texts/${name})
+  configure_file(${source} ${crlf} @ONLY NEWLINE_STYLE CRLF)
   add_custom_command(
     OUTPUT ${target}
-    COMMAND ${QUENLO_ICONV} -f UTF-8 -t GB18030 -o ${target} ${source}
-    DEPENDS ${source}
+    COMMAND ${QUENLO_ICONV} -f UTF-8 -t GB18030 -o ${target} ${crlf}
+    DEPENDS ${crlf}
     VERBATIM)
   list(APPEND QUENLO_SHIPPED_TEXT_FILES ${target})
 endwhile()
