@@ -6,11 +6,13 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "tests/windows/win_temp_folder.h"
 #undef CopyFile
 #undef DeleteFile
 
+#include "platform/ansi_text.h"
 #include "platform/file_system.h"
 #include "platform/process_launch.h"
 #include "util/launch.h"
@@ -97,3 +99,35 @@ TEST_F(Processes, TheRunnerStartsItsBatchHiddenInTheCommandInterpreter) {
 }
 
 }  // namespace
+
+TEST(Runner, CarriesItsVersionResource) {
+  const std::string runner = TestsFolder() + "\\..\\php\\" QUENLO_RUNNER;
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(runner.c_str(), &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoA(runner.c_str(), 0, size, info.data()));
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+
+  const auto text = [&](const char* name) {
+    char* value = nullptr;
+    UINT chars = 0;
+    const std::string path = std::string("\\StringFileInfo\\080403a8\\") + name;
+    if (!VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &chars))
+      return std::string("(missing)");
+    return std::string(value);
+  };
+  const std::string description = platform::Utf8ToAnsi("hds批处理运行程序");
+  EXPECT_EQ(text("ProductName"), "tolvex");
+  EXPECT_EQ(text("CompanyName"), "Zanth");
+  EXPECT_EQ(text("FileVersion"), "1.0.0.0");
+  EXPECT_EQ(text("ProductVersion"), "1.0.0.0");
+  EXPECT_EQ(text("FileDescription"), description);
+  EXPECT_EQ(text("Comments"), description);
+}
