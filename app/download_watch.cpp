@@ -102,7 +102,8 @@ bool IsRecordingLive(const std::optional<DownloadStatus>& status) {
 bool FinishRecording(const std::string& work) {
   if (!RequestRecordingStop(work)) return false;
   const auto deadline = std::chrono::steady_clock::now() + kRecordingGrace;
-  while (IsProcessRunning("php.exe")) {
+  // A process list that cannot be read may hide the interpreter: wait on.
+  while (GetProcessPresence("php.exe") != ProcessPresence::kAbsent) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(kRecordingPoll);
   }

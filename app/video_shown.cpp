@@ -5,6 +5,8 @@
 #include <QProcess>
 
 #include "app/qt_text.h"
+#include "util/ansi.h"
+#include "util/folder_lookup.h"
 #include "util/program_location.h"
 
 namespace {
@@ -14,11 +16,11 @@ QString NativeForm(const std::string& path) { return FromAnsi(path).replace('\\'
 }  // namespace
 
 std::string SavedVideoLine(const std::string& video) {
-  return ToAnsi(QStringLiteral("下载完成！视频：") + NativeForm(video));
+  return util::Ansi("下载完成！视频：") + ToDisplayPath(video);
 }
 
 std::string VideoNotShownLine(const std::string& video) {
-  return ToAnsi(QStringLiteral("没有文件管理器能打开视频，它在：") + NativeForm(video));
+  return util::Ansi("没有文件管理器能打开视频，它在：") + ToDisplayPath(video);
 }
 
 void StartExplorer(const std::string& argument, std::function<void()> not_shown) {
