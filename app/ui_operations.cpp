@@ -52,27 +52,6 @@ void ShowMessage(const std::string& text, int flags, const std::string& title) {
   box.exec();
 }
 
-void ShowMessage(const std::string& text, int flags) {
-  ShowMessage(text, flags, util::Ansi("信息："));
-}
-
-void SetStatusText(const std::string& text) {
-  if (CommandWindow* window = InstalledCommandWindow()) window->ShowStatusText(text);
-}
-
-void SetProgressDisplay(const ProgressView* view) {
-  if (CommandWindow* window = InstalledCommandWindow()) window->ShowProgress(view);
-}
-
-void SetPollPeriod(int milliseconds) {
-  if (CommandWindow* window = InstalledCommandWindow()) window->SetPollPeriod(milliseconds);
-}
-
-std::string GetEditText(EditBox box) {
-  CommandWindow* window = InstalledCommandWindow();
-  return window ? window->EditText(box) : std::string();
-}
-
 void PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 UserInputBlocker::UserInputBlocker() {
@@ -80,15 +59,5 @@ UserInputBlocker::UserInputBlocker() {
 }
 
 UserInputBlocker::~UserInputBlocker() { SetMessagePump(PumpMessages); }
-
-bool IsMainWindowOpen() {
-  CommandWindow* window = InstalledCommandWindow();
-  return window && window->IsOpen();
-}
-
-std::string GetStatusText() {
-  CommandWindow* window = InstalledCommandWindow();
-  return window ? window->StatusText() : std::string();
-}
 
 void SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }

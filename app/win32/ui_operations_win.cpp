@@ -3,7 +3,6 @@
 #include "app/ui_operations.h"
 #include "app/win32/win32_window.h"
 #include "app/win32/window_loop.h"
-#include "util/ansi.h"
 #include "util/file_ops.h"
 
 namespace {
@@ -40,27 +39,6 @@ void ShowMessage(const std::string& text, int flags, const std::string& title) {
   MessageBoxA(nullptr, text.c_str(), title.c_str(), style);
 }
 
-void ShowMessage(const std::string& text, int flags) {
-  ShowMessage(text, flags, util::Ansi("信息："));
-}
-
-void SetStatusText(const std::string& text) {
-  if (CommandWindow* window = InstalledCommandWindow()) window->ShowStatusText(text);
-}
-
-void SetProgressDisplay(const ProgressView* view) {
-  if (CommandWindow* window = InstalledCommandWindow()) window->ShowProgress(view);
-}
-
-void SetPollPeriod(int milliseconds) {
-  if (CommandWindow* window = InstalledCommandWindow()) window->SetPollPeriod(milliseconds);
-}
-
-std::string GetEditText(EditBox box) {
-  CommandWindow* window = InstalledCommandWindow();
-  return window ? window->EditText(box) : std::string();
-}
-
 void PumpMessages() { Pump(0); }
 
 UserInputBlocker::UserInputBlocker() {
@@ -69,15 +47,5 @@ UserInputBlocker::UserInputBlocker() {
 }
 
 UserInputBlocker::~UserInputBlocker() { SetMessagePump(PumpMessages); }
-
-bool IsMainWindowOpen() {
-  CommandWindow* window = InstalledCommandWindow();
-  return window && window->IsOpen();
-}
-
-std::string GetStatusText() {
-  CommandWindow* window = InstalledCommandWindow();
-  return window ? window->StatusText() : std::string();
-}
 
 void SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }
