@@ -14,6 +14,7 @@
 #include "app/qt/qt_text.h"
 #include "app/qt/sunken_edit.h"
 #include "app/qt/window_helpers.h"
+#include "util/ansi.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void MainWindow::BuildStatusBar() {
   bar->setObjectName("StatusBar");
   bar->setSizeGripEnabled(false);
   bar->setFixedHeight(kStatusBarHeight);
-  status_field_ = new QLabel(QString::fromUtf8(kReadyStatusText), bar);
+  status_field_ = new QLabel(bar);
   status_field_->setObjectName("StatusField");
   status_field_->setTextFormat(Qt::PlainText);
   status_field_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -138,9 +139,10 @@ void MainWindow::BuildStatusBar() {
   progress_bar_->hide();
   progress_figures_->hide();
   setStatusBar(bar);
+  ShowStatusText(util::Ansi(kReadyStatusText));
 }
 
-void MainWindow::ShowStatusText(const std::string& text) {
+void MainWindow::RenderStatusText(const std::string& text) {
   status_field_->setText(FromAnsi(text));
   // A long text may be cut off beside the progress; its whole reads here.
   status_field_->setToolTip(FromAnsi(text));
@@ -164,18 +166,11 @@ void MainWindow::ShowProgress(const ProgressView* view) {
   progress_figures_->show();
 }
 
-std::string MainWindow::StatusText() const { return ToAnsi(status_field_->text()); }
-
 std::string MainWindow::EditText(EditBox box) const { return ToAnsi(Edit(box)->text()); }
 
 bool MainWindow::IsOpen() const { return isVisible(); }
 
-void MainWindow::SetPollPeriod(int milliseconds) {
-  milliseconds = std::max(milliseconds, 0);
-  // Restarting a running timer would push its next tick away; a repeated
-  // request for the same period must leave the interval alone.
-  if (milliseconds == poll_period_) return;
-  poll_period_ = milliseconds;
+void MainWindow::RestartPollTimer(int milliseconds) {
   poll_timer_->stop();
   if (milliseconds > 0) poll_timer_->start(milliseconds);
 }

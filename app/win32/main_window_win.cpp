@@ -1,7 +1,5 @@
 #include "app/win32/main_window_win.h"
 
-#include <algorithm>
-
 #include "app/win32/main_window_ids.h"
 #include "util/ansi.h"
 
@@ -131,30 +129,21 @@ void Win32MainWindow::BuildControls() {
                                   GetModuleHandleA(nullptr), this);
 }
 
-void Win32MainWindow::ShowStatusText(const std::string& text) {
-  // Stored, so that a later re-layout of the bar shows it again.
-  status_text_ = text;
-  const std::string shown =
-      progress_text_.empty() ? status_text_ : status_text_ + "  " + progress_text_;
+void Win32MainWindow::RenderStatusText(const std::string& text) {
+  const std::string shown = progress_text_.empty() ? text : text + "  " + progress_text_;
   SendMessageA(status_bar_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(shown.c_str()));
 }
 
 void Win32MainWindow::ShowProgress(const ProgressView* view) {
   // The bar's one part carries the figures after the status text.
   progress_text_ = view == nullptr ? std::string() : view->bar_text + "  " + view->figures;
-  ShowStatusText(status_text_);
+  RenderStatusText(StatusText());
 }
 
-std::string Win32MainWindow::StatusText() const { return status_text_; }
-
-void Win32MainWindow::SetPollPeriod(int milliseconds) {
-  milliseconds = std::max(milliseconds, 0);
-  // The period it has already keeps the running interval.
-  if (milliseconds == poll_period_) return;
-  if (poll_period_ > 0) KillTimer(timer_window_, kPollTimerId);
-  poll_period_ = milliseconds;
-  if (milliseconds > 0)
-    SetTimer(timer_window_, kPollTimerId, static_cast<UINT>(milliseconds), nullptr);
+void Win32MainWindow::RestartPollTimer(int milliseconds) {
+  if (timer_running_) KillTimer(timer_window_, kPollTimerId);
+  timer_running_ = milliseconds > 0 && SetTimer(timer_window_, kPollTimerId,
+                                                static_cast<UINT>(milliseconds), nullptr) != 0;
 }
 
 std::string Win32MainWindow::EditText(EditBox box) const {
@@ -227,8 +216,9 @@ LRESULT Win32MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DESTROY:
       // The will-be-destroyed event: the window and its controls still exist.
       closed_ = true;
-      if (poll_period_ > 0) KillTimer(timer_window_, kPollTimerId);
-      poll_period_ = 0;
+      if (timer_running_) KillTimer(timer_window_, kPollTimerId);
+      timer_running_ = false;
+      ForgetPollPeriod();
       RunAction(actions_, &MainWindowActions::closing);
       PostQuitMessage(0);
       return 0;

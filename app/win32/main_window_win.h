@@ -21,12 +21,13 @@ class Win32MainWindow : public CommandWindow {
   void Show();
 
   // CommandWindow
-  void ShowStatusText(const std::string& text) override;
   void ShowProgress(const ProgressView* view) override;
-  std::string StatusText() const override;
-  void SetPollPeriod(int milliseconds) override;
   std::string EditText(EditBox box) const override;
   bool IsOpen() const override;
+
+ protected:
+  void RenderStatusText(const std::string& text) override;
+  void RestartPollTimer(int milliseconds) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -42,8 +43,7 @@ class Win32MainWindow : public CommandWindow {
   HWND status_bar_ = nullptr;
   HWND timer_window_ = nullptr;
   HBRUSH edit_brush_ = nullptr;
-  std::string status_text_;
   std::string progress_text_;  // shown after the status text while a download runs
-  int poll_period_ = 0;
+  bool timer_running_ = false;
   bool closed_ = false;
 };
