@@ -5,11 +5,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/directory_search.h"
 #include "platform/file_system.h"
 #include "platform/linux/native_path.h"
 #include "platform/linux/unique_fd.h"
-#include "platform/search_pattern.h"
 
 namespace platform {
 
@@ -32,19 +30,6 @@ bool PathIsDirectory(const std::string& path) {
   const std::optional<std::string> native = ToNativePath(path);
   struct stat st;
   return native && stat(native->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-void DeleteFilesForced(const std::string& file_pattern) {
-  const std::string folder = file_pattern.substr(0, FolderPartLength(file_pattern));
-  // The names are gathered first: whether readdir still returns entries that
-  // follow one removed during the listing is left open by POSIX.
-  std::vector<std::string> names;
-  DirectoryEntry entry;
-  const auto search = DirectorySearch::Start(file_pattern, &entry);
-  for (bool found = search != nullptr; found; found = search->Next(&entry))
-    if ((entry.attributes & kAttributeDirectory) == 0) names.push_back(entry.name);
-  // Unlinking ignores the file's own mode, so read-only files go as well.
-  for (const std::string& name : names) (void)DeleteFile(folder + name);
 }
 
 struct ExclusiveFile::Handle {

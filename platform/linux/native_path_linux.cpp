@@ -38,4 +38,9 @@ std::string FromNativePath(std::string_view native_path) {
   return ansi;
 }
 
+std::string WithoutTrailingSlashes(std::string native_path) {
+  while (native_path.size() > 1 && native_path.back() == '/') native_path.pop_back();
+  return native_path;
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
-#include "platform/ansi_text.h"
 #include "platform/command_line.h"
+
+#include "platform/ansi_text.h"
 
 namespace platform {
 namespace {
