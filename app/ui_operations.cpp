@@ -6,7 +6,7 @@
 
 #include "app/other_windows_disabled.h"
 #include "app/qt_text.h"
-#include "util/file_ops.h"
+#include "util/message_pump.h"
 
 namespace {
 
@@ -58,6 +58,6 @@ UserInputBlocker::UserInputBlocker() {
   SetMessagePump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 }
 
-UserInputBlocker::~UserInputBlocker() { SetMessagePump(PumpMessages); }
+UserInputBlocker::~UserInputBlocker() { SetMessagePump(nullptr); }
 
 void SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }

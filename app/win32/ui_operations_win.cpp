@@ -3,7 +3,7 @@
 #include "app/ui_operations.h"
 #include "app/win32/win32_window.h"
 #include "app/win32/window_loop.h"
-#include "util/file_ops.h"
+#include "util/message_pump.h"
 
 namespace {
 
@@ -46,6 +46,6 @@ UserInputBlocker::UserInputBlocker() {
   SetMessagePump([] { Pump(PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE); });
 }
 
-UserInputBlocker::~UserInputBlocker() { SetMessagePump(PumpMessages); }
+UserInputBlocker::~UserInputBlocker() { SetMessagePump(nullptr); }
 
 void SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }
