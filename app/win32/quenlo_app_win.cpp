@@ -13,7 +13,6 @@ int main() {
   InitProgramLocation();
   // Ends last, after the job's paths and the window are gone.
   const ComponentSystemScope component_system;
-  SetMessagePump(PumpMessages);
   int exit_code = 0;
   {
     JobPaths paths;
@@ -27,6 +26,5 @@ int main() {
     UnregisterKeyWindow(window.handle());
     InstallCommandWindow(nullptr);
   }
-  SetMessagePump(nullptr);
   return exit_code;
 }
