@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <optional>
 #include <QTimer>
 
 #include "app/progress_view.h"
