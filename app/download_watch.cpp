@@ -82,9 +82,8 @@ void FinishDownload(const std::string& work, const std::optional<DownloadStatus>
   }
   // With the downloader's figures, how much and how long; the path always.
   const std::string shown = ToDisplayPath(saved.path);
-  const std::string line = status
-                               ? CompletedStatusText(video.size, status->elapsed_ms, shown)
-                               : SavedVideoStatusText(shown, saved.beside_program);
+  const std::string line = status ? CompletedStatusText(video.size, status->elapsed_ms, shown)
+                                  : SavedVideoStatusText(shown, saved.beside_program);
   SetStatusText(line);
   ShowMessage(util::Ansi("下载成功!"), kIconInformation, "ok");
   ShowInExplorer(saved.path, line);

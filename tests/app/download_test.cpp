@@ -405,7 +405,8 @@ void DownloadTest::tickOutcomes() {
   QCOMPARE(box.flags, 64);
   if (collected < 0) {
     // The reason stays on the status line once the box is gone.
-    QCOMPARE(box.status, util::Ansi("下载失败！若后台进程未停止请点击终止  ") + SecondLine(box.text));
+    QCOMPARE(box.status,
+             util::Ansi("下载失败！若后台进程未停止请点击终止  ") + SecondLine(box.text));
     QVERIFY(!SecondLine(box.text).empty());
     QCOMPARE(FirstLine(box.text), util::Ansi("下载失败!"));
     QCOMPARE(box.title, std::string("no"));
@@ -724,7 +725,8 @@ void DownloadTest::videoNothingCanShowIsNamed() {
   QCOMPARE(success, ToAnsi(QStringLiteral("下载完成！视频：") + VideoPath()));
   QTRY_COMPARE_WITH_TIMEOUT(
       GetStatusText(),
-      success + ToAnsi(QStringLiteral("  没有文件管理器能打开视频，它在：") + VideoPath()), kWaitMs);
+      success + ToAnsi(QStringLiteral("  没有文件管理器能打开视频，它在：") + VideoPath()),
+      kWaitMs);
   qunsetenv("QUENLO_TEST_EXPLORER_EXIT");
   QCOMPARE(world.boxes.size(), size_t(1));
 }

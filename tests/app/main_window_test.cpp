@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
-#include <optional>
 #include <QTimer>
+#include <optional>
 
 #include "app/progress_view.h"
 #include "app/qt/quenlo_app.h"
@@ -439,7 +439,8 @@ void MainWindowTest::progressLineStaysPut() {
     QTRY_VERIFY(figures->geometry().isValid());
     if (!first) first = bar->geometry();
     QCOMPARE(bar->geometry(), *first);
-    const QRect text_room = figures->contentsRect().translated(figures->mapTo(window.get(), QPoint()));
+    const QRect text_room =
+        figures->contentsRect().translated(figures->mapTo(window.get(), QPoint()));
     QVERIFY2(figures->fontMetrics().horizontalAdvance(figures->text()) <= text_room.width(), text);
     QVERIFY2(text_room.right() <= window->width() - 1 - 4, text);
   }

@@ -47,9 +47,9 @@ qint64 Room(const QSize& size) { return qint64(size.width()) * size.height(); }
 // The frame of `size` on `side`, level with the main window's top (or left)
 // edge and moved in to stay inside the area.
 QRect PlaceOn(const Side& side, const QSize& size, const QRect& main, const QRect& area) {
-  QRect placed(side.horizontal ? QPoint(side.room.left(), main.top())
-                               : QPoint(main.left(), side.room.top()),
-               size);
+  QRect placed(
+      side.horizontal ? QPoint(side.room.left(), main.top()) : QPoint(main.left(), side.room.top()),
+      size);
   if (side.horizontal && side.room.left() == area.left()) placed.moveRight(side.room.right());
   if (!side.horizontal && side.room.top() == area.top()) placed.moveBottom(side.room.bottom());
   return Clamp(placed, area);
@@ -98,11 +98,9 @@ class BesidePlacer : public QObject {
     QScreen* screen = QGuiApplication::screenAt(main_.frame.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
     const QSize outer = window_->size().grownBy(margins);
-    const QSize smallest = window_->minimumSizeHint()
-                               .expandedTo(QSize(kSmallestUsableWidth, 0))
-                               .grownBy(margins);
-    const Placement placed =
-        PlaceBeside(main, outer, smallest, screen->availableGeometry(), kGap);
+    const QSize smallest =
+        window_->minimumSizeHint().expandedTo(QSize(kSmallestUsableWidth, 0)).grownBy(margins);
+    const Placement placed = PlaceBeside(main, outer, smallest, screen->availableGeometry(), kGap);
     window_->resize(placed.frame.size().shrunkBy(margins));
     // Once shown, the window system's own call for the frame's corner: a
     // widget's move places the inside under some window managers.

@@ -27,9 +27,9 @@ void WindowPlacementTest::placeBeside_data() {
   QTest::addColumn<QRect>("expected");
   QTest::addColumn<bool>("behind");
   // A frame of 400 x 300, no smaller than 200 x 100, 8 pixels away.
-  QTest::newRow("right, level with the top") << QRect(100, 100, 500, 300) << 20
-                                             << QRect(0, 0, 1920, 1080)
-                                             << QRect(608, 100, 400, 300) << false;
+  QTest::newRow("right, level with the top")
+      << QRect(100, 100, 500, 300) << 20 << QRect(0, 0, 1920, 1080) << QRect(608, 100, 400, 300)
+      << false;
   QTest::newRow("left when the right is short")
       << QRect(1000, 100, 500, 300) << 20 << QRect(0, 0, 1600, 1080) << QRect(592, 100, 400, 300)
       << false;
@@ -95,9 +95,11 @@ void WindowPlacementTest::commonScreens() {
   main.moveCenter(area.center());
   const Placement placed = PlaceBeside(MainWindowPlace{main, menu}, tool, smallest, area, 8);
   const QRect controls = main.adjusted(0, menu, 0, 0);
-  QVERIFY2(!placed.frame.intersects(controls),
-           qPrintable(QString("%1,%2 %3x%4").arg(placed.frame.x()).arg(placed.frame.y())
-                          .arg(placed.frame.width()).arg(placed.frame.height())));
+  QVERIFY2(!placed.frame.intersects(controls), qPrintable(QString("%1,%2 %3x%4")
+                                                              .arg(placed.frame.x())
+                                                              .arg(placed.frame.y())
+                                                              .arg(placed.frame.width())
+                                                              .arg(placed.frame.height())));
   QVERIFY(!placed.behind);
   QVERIFY(area.contains(placed.frame));
   QVERIFY(placed.frame.width() >= smallest.width() && placed.frame.height() >= smallest.height());
@@ -108,12 +110,10 @@ void WindowPlacementTest::mainWindowFromEnvironment_data() {
   QTest::addColumn<QRect>("expected");  // null: nothing
   QTest::addColumn<int>("menu");
   QTest::newRow("unset") << QByteArray() << QRect() << 0;
-  QTest::newRow("four numbers") << QByteArray("664,396,591,287") << QRect(664, 396, 591, 287)
-                                << 0;
+  QTest::newRow("four numbers") << QByteArray("664,396,591,287") << QRect(664, 396, 591, 287) << 0;
   QTest::newRow("with the menu bar")
       << QByteArray("664,396,591,287,21") << QRect(664, 396, 591, 287) << 21;
-  QTest::newRow("negative place") << QByteArray("-20,-5,591,287") << QRect(-20, -5, 591, 287)
-                                  << 0;
+  QTest::newRow("negative place") << QByteArray("-20,-5,591,287") << QRect(-20, -5, 591, 287) << 0;
   QTest::newRow("three numbers") << QByteArray("1,2,3") << QRect() << 0;
   QTest::newRow("not a number") << QByteArray("1,2,x,4") << QRect() << 0;
   QTest::newRow("no size") << QByteArray("1,2,0,4") << QRect() << 0;
