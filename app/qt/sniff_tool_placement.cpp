@@ -14,7 +14,7 @@ SniffToolBeside::SniffToolBeside(const QWidget* main_window, bool in_front) {
   // the first show). The menu bar's height from the inside's top.
   const QRect frame = main_window->geometry();
   const QMenuBar* menu = main_window->findChild<QMenuBar*>();
-  const int menu_height = menu ? menu->geometry().bottom() + 1 : 0;
+  const int menu_height = menu ? menu->sizeHint().height() : 0;
   qputenv(kPlaceVariable, QStringLiteral("%1,%2,%3,%4,%5")
                               .arg(frame.x())
                               .arg(frame.y())

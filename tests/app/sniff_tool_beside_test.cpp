@@ -32,11 +32,32 @@ struct Told {
 };
 
 Told ToolWasTold(const AppTestWorld& world) {
+  QFile told(world.Path("tool_main_window.txt"));
+  if (!told.open(QIODevice::ReadOnly)) return {};
+  const QList<QByteArray> lines = told.readAll().split('\n');
+  qputenv(kMainWindowVariable, lines.value(0));
+  Told result{MainWindowFromEnvironment(), lines.value(1) == "1"};
+  qunsetenv(kMainWindowVariable);
+  return result;
+}
+
+QString Describe(const QRect& r) {
+  return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+}  // namespace
+
+void SniffToolBesideTest::opensBesideWithoutTakingTheFocus() {
+  AppTestWorld world;
+  QVERIFY(world.PlaceStandInTool());
+  auto window = world.Open();
+  QVERIFY(window);
+  QTRY_COMPARE(world.ToolPids().size(), 1);
   const Told told = ToolWasTold(world);
   QVERIFY2(told.main, "the tool was not told where the main window is");
   QVERIFY(!told.in_front);
   const std::optional<MainWindowPlace> main = told.main;
-  QCOMPARE(main->menu_height, window->menuBar()->geometry().bottom() + 1);
+  QCOMPARE(main->menu_height, window->menuBar()->geometry().height());
   // Only the start-up's tool is told: one from the menu comes to the front.
   QVERIFY(qEnvironmentVariableIsEmpty(kMainWindowVariable));
 
