@@ -11,11 +11,11 @@
 // bottom and PollTimer on an invisible child window of its own (timer 1000).
 // Each control is bound to its action. Closing (close box, Alt+F4, Esc) runs
 // the will-be-destroyed action while the window still exists.
-class MainWindow : public CommandWindow {
+class Win32MainWindow : public CommandWindow {
  public:
   // Creates the window hidden, centred on the screen.
-  explicit MainWindow(MainWindowActions actions);
-  ~MainWindow() override;
+  explicit Win32MainWindow(MainWindowActions actions);
+  ~Win32MainWindow() override;
 
   HWND handle() const { return window_; }
   void Show();
@@ -34,7 +34,6 @@ class MainWindow : public CommandWindow {
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void BuildMenu();
   void BuildControls();
-  void Run(const std::function<void()>& action) const;
 
   const MainWindowActions actions_;
   HWND window_ = nullptr;

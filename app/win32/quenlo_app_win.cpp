@@ -17,7 +17,7 @@ int main() {
   int exit_code = 0;
   {
     JobPaths paths;
-    MainWindow window(CommandActions(paths));
+    Win32MainWindow window(CommandActions(paths));
     InstallCommandWindow(&window);
     RegisterKeyWindow(window.handle());
     // The created event runs before the window is first shown.

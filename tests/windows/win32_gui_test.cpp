@@ -14,6 +14,7 @@
 #undef CopyFile
 #undef DeleteFile
 
+#include "app/win32/main_window_ids.h"
 #include "platform/ansi_text.h"
 
 namespace {
@@ -186,7 +187,7 @@ TEST_F(Quenlo, MainWindowAboutAdvancedStartAndEsc) {
   // About: opens with the main window disabled and no close box; Esc closes
   // it, and so does its button.
   for (bool by_escape : {true, false}) {
-    PostMessageA(main_, WM_COMMAND, MAKEWPARAM(203, 0), 0);
+    PostMessageA(main_, WM_COMMAND, MAKEWPARAM(MenuItemId("AboutMenuItem"), 0), 0);
     HWND about = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (about = FindWindowA(nullptr, Ansi("关于").c_str())); }));
     EXPECT_FALSE(IsWindowEnabled(main_));
