@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -695,7 +696,9 @@ void DownloadTest::heldEscClosesOnlyTheBox() {
     QApplication::sendEvent(focus, &repeat);
   }
   QTest::keyRelease(focus, Qt::Key_Escape);
-  QTest::qWait(300);  // a few ticks
+  // A few ticks later, the window still stands.
+  QSignalSpy ticks(window->PollTimer(), &QTimer::timeout);
+  QTRY_VERIFY(ticks.count() >= 3);
 
   QVERIFY(window->isVisible());
   QVERIFY(IsAlive(php));
