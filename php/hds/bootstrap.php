@@ -32,29 +32,42 @@ final class ByteReader {
     return $s;
   }
 
-  // Reads a box header; returns [type, a reader over the payload] and moves past the box.
-  // A size of 1 means a 64-bit size follows, a size of 0 runs to the end.
-  public function Box(): array {
+  // Reads the header of the next box and moves past the box.
+  public function NextBox(): BoxHeader {
     $start = $this->pos_;
-    $size = $this->U32();
-    $type = $this->Bytes(4);
-    if ($size === 1) {
-      $size = $this->U64();
-    } elseif ($size === 0) {
-      $size = $this->end_ - $start;
-    }
-    $header = $this->pos_ - $start;
-    if ($size < $header || $size > $this->end_ - $start) {
-      throw new HdsError("The bootstrap box '$type' is damaged", kExitFailure);
-    }
-    $this->pos_ = $start + $size;
-    return [$type, new ByteReader($this->data_, $start + $header, $start + $size)];
+    $box = BoxHeader::Parse(substr($this->data_, $start, min(BoxHeader::kMaxBytes, $this->Remaining())),
+                            $start, $this->end_);
+    if ($box === null) throw new HdsError('The bootstrap is damaged', kExitFailure);
+    if (!$box->Fits()) throw new HdsError("The bootstrap box '{$box->type}' is damaged", kExitFailure);
+    $this->pos_ = $box->end;
+    return $box;
+  }
+
+  // A reader over the payload of a box that NextBox() read.
+  public function Inside(BoxHeader $box): ByteReader {
+    return new ByteReader($this->data_, $box->payload, $box->end);
   }
 
   // Skips a count byte and that many strings (server, quality and modifier tables).
   public function SkipStrings(): void {
     for ($n = $this->U8(); $n > 0; $n--) $this->CString();
   }
+}
+
+// An entry of the segment run table: segments from $first on hold $fragments
+// fragments each, up to the next entry's first segment.
+final class SegmentRun {
+  public function __construct(public readonly int $first, public readonly int $fragments) {}
+}
+
+// An entry of the fragment run table: fragments from $first on start at
+// $timestamp and last $duration each. A duration of 0 marks a discontinuity,
+// whose kind is $discontinuity (-1 for the other entries).
+final class FragmentRun {
+  public function __construct(public readonly int $first, public readonly int $timestamp,
+                              public readonly int $duration, public readonly int $discontinuity) {}
+
+  public function IsMarker(): bool { return $this->duration === 0; }
 }
 
 const kLiveFragmentsPerSegment = 0xFFFFFFFF;
@@ -65,17 +78,17 @@ final class Bootstrap {
   public bool $update = false;
   public int $timescale = 1000;
   public int $current_time = 0;
-  // [first segment, fragments per segment]
+  /** @var SegmentRun[] */
   public array $segment_runs = [];
   public int $fragment_timescale = 1000;
-  // [first fragment, first timestamp, duration, discontinuity (-1 when the duration is not 0)]
+  /** @var FragmentRun[] */
   public array $fragment_runs = [];
 
   public static function Parse(string $data): Bootstrap {
     $top = new ByteReader($data);
     while ($top->Remaining() >= 8) {
-      [$type, $box] = $top->Box();
-      if ($type === 'abst') return self::ParseAbst($box);
+      $box = $top->NextBox();
+      if ($box->type === 'abst') return self::ParseAbst($top->Inside($box));
     }
     throw new HdsError('The bootstrap holds no abst box', kExitFailure);
   }
@@ -96,12 +109,12 @@ final class Bootstrap {
     $r->CString();  // DRM data
     $r->CString();  // metadata
     for ($n = $r->U8(); $n > 0; $n--) {
-      [$type, $box] = $r->Box();
-      if ($type === 'asrt' && !$b->segment_runs) $b->segment_runs = self::ParseAsrt($box);
+      $box = $r->NextBox();
+      if ($box->type === 'asrt' && !$b->segment_runs) $b->segment_runs = self::ParseAsrt($r->Inside($box));
     }
     for ($n = $r->U8(); $n > 0; $n--) {
-      [$type, $box] = $r->Box();
-      if ($type === 'afrt' && !$b->fragment_runs) self::ParseAfrt($box, $b);
+      $box = $r->NextBox();
+      if ($box->type === 'afrt' && !$b->fragment_runs) self::ParseAfrt($r->Inside($box), $b);
     }
     return $b;
   }
@@ -111,8 +124,8 @@ final class Bootstrap {
     $r->SkipStrings();
     $runs = [];
     for ($n = $r->U32(); $n > 0; $n--) {
-      $run = [$r->U32(), $r->U32()];
-      if ($runs && $run[0] < end($runs)[0]) {
+      $run = new SegmentRun($r->U32(), $r->U32());
+      if ($runs && $run->first < end($runs)->first) {
         throw new HdsError('The bootstrap is damaged: its segment runs are out of order', kExitFailure);
       }
       $runs[] = $run;
@@ -129,22 +142,22 @@ final class Bootstrap {
       $time = $r->U64();
       $duration = $r->U32();
       // A zero duration marks a discontinuity; its kind follows in one byte.
-      $b->fragment_runs[] = [$first, $time, $duration, $duration === 0 ? $r->U8() : -1];
+      $b->fragment_runs[] = new FragmentRun($first, $time, $duration, $duration === 0 ? $r->U8() : -1);
     }
   }
 
   // The number of the first fragment; numbers run on continuously from it.
   public function FirstFragment(): int {
     foreach ($this->fragment_runs as $run) {
-      if ($run[0] > 0) return $run[0];
+      if ($run->first > 0) return $run->first;
     }
     return 1;
   }
 
   // The fragment number just past the end of the presentation, when marked.
   public function EndMarker(): ?int {
-    foreach ($this->fragment_runs as [$first, , $duration, $kind]) {
-      if ($duration === 0 && $kind === 0) return $first;
+    foreach ($this->fragment_runs as $run) {
+      if ($run->IsMarker() && $run->discontinuity === 0) return $run->first;
     }
     return null;
   }
@@ -169,10 +182,11 @@ final class Bootstrap {
   // The fragments that the segment runs count, or null for a live count.
   private function SegmentFragments(): ?int {
     $total = 0;
-    foreach ($this->segment_runs as $i => [$segment, $per_segment]) {
+    foreach ($this->segment_runs as $i => $run) {
+      [$segment, $per_segment] = [$run->first, $run->fragments];
       if ($per_segment === kLiveFragmentsPerSegment) return null;
       // The last run stands for one segment.
-      $next = $this->segment_runs[$i + 1][0] ?? $segment + 1;
+      $next = ($this->segment_runs[$i + 1] ?? null)?->first ?? $segment + 1;
       $total = CheckedSum($total, CheckedProduct(max(0, $next - $segment), $per_segment));
     }
     return $total;
@@ -192,7 +206,8 @@ final class Bootstrap {
     if ($this->current_time < 0) throw self::OutOfRange('current time');
     $now = intdiv(CheckedProduct($this->current_time, $this->fragment_timescale), $this->timescale);
     for ($i = count($this->fragment_runs) - 1; $i >= 0; $i--) {
-      [$first, $time, $duration] = $this->fragment_runs[$i];
+      $run = $this->fragment_runs[$i];
+      [$first, $time, $duration] = [$run->first, $run->timestamp, $run->duration];
       if ($duration === 0) continue;
       if ($time < 0) throw self::OutOfRange('fragment timestamp');
       return CheckedSum($first, max(0, intdiv($now - $time, $duration)), -1);
@@ -208,7 +223,7 @@ final class Bootstrap {
   // Seconds between two fragments, for pacing the polls of a live stream.
   public function FragmentSeconds(): float {
     for ($i = count($this->fragment_runs) - 1; $i >= 0; $i--) {
-      $duration = $this->fragment_runs[$i][2];
+      $duration = $this->fragment_runs[$i]->duration;
       if ($duration > 0) return $duration / $this->fragment_timescale;
     }
     return 4.0;
@@ -216,8 +231,9 @@ final class Bootstrap {
 
   public function SegmentOf(int $fragment): int {
     $index = $fragment - $this->SegmentOrigin();
-    foreach ($this->segment_runs as $i => [$segment, $per_segment]) {
-      $next = $this->segment_runs[$i + 1][0] ?? null;
+    foreach ($this->segment_runs as $i => $run) {
+      [$segment, $per_segment] = [$run->first, $run->fragments];
+      $next = ($this->segment_runs[$i + 1] ?? null)?->first;
       if ($per_segment === kLiveFragmentsPerSegment || $per_segment === 0 || $next === null) {
         return CheckedSum($segment, $per_segment > 0 && $per_segment !== kLiveFragmentsPerSegment
                                         ? intdiv(max(0, $index), $per_segment) : 0);

@@ -1,12 +1,6 @@
 <?php
-// Command line and console output of the downloader.
+// The command line of the downloader.
 declare(strict_types=1);
-
-// A failure that ends the download; its code is the process exit code.
-final class HdsError extends Exception {}
-
-const kExitFailure = 1;
-const kExitProtected = 2;
 
 const kDefaultUserAgent = 'Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:115.0) Gecko/20100101 Firefox/115.0';
 
@@ -187,45 +181,9 @@ function FlvFileName(string $name): string {
   return $name . '.flv';
 }
 
-// Progress on stdout, details and failures on stderr. With --play stdout
-// carries only the video, so everything but a failure is dropped.
-final class Console {
-  private bool $progress_open_ = false;
-
-  public function __construct(private bool $quiet, private bool $debug) {}
-
-  public function Info(string $line): void {
-    if ($this->quiet) return;
-    $this->CloseProgress();
-    fwrite(STDOUT, $line . "\n");
-    DownloadStatus::Current()->Log($line);
-  }
-
-  public function Progress(int $done, int $total): void {
-    if ($this->quiet) return;
-    fwrite(STDOUT, "\rDownloading $done/$total fragments");
-    $this->progress_open_ = true;
-  }
-
-  public function Debug(string $line): void {
-    if ($this->debug) fwrite(STDERR, '[' . date('H:i:s') . "] $line\n");
-  }
-
-  public function Fail(string $line): void {
-    $this->CloseProgress();
-    fwrite(STDERR, "Error: $line\n");
-    DownloadStatus::Current()->Log("Error: $line");
-  }
-
-  private function CloseProgress(): void {
-    if ($this->progress_open_) fwrite(STDOUT, "\n");
-    $this->progress_open_ = false;
-  }
-}
-
 function RequireExtension(string $extension, string $package): void {
   if (!extension_loaded($extension)) {
     throw new HdsError("The PHP extension '$extension' is missing; install the package $package",
-                       kExitFailure);
+                       kExitFailure, new FailureCause('php-extension', [$extension]));
   }
 }

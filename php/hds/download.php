@@ -20,7 +20,8 @@ final class Downloader {
   private int $done_ = 0;
   private int $total_ = 0;
 
-  public function __construct(private Options $o_, private Console $log_) {}
+  public function __construct(private Options $o_, private Console $log_,
+                              private DownloadStatus $status_) {}
 
   public function Run(): void {
     if ($this->o_->outdir !== null) $this->MakeOutputFolder($this->o_->outdir);
@@ -39,12 +40,12 @@ final class Downloader {
   }
 
   private function Download(): void {
-    $this->http_ = new Http($this->o_, $this->log_);
+    $this->http_ = new Http($this->o_, $this->log_, $this->status_);
     $this->media_ = $this->LoadMedia();
     $this->fragment_base_ = md5(WithoutQuery($this->o_->manifest)) . '_' . $this->media_->name . '_';
     $bootstrap = $this->LoadBootstrap(false);
     $live = $this->manifest_->live || $bootstrap->live;
-    DownloadStatus::Current()->Stream($live);
+    $this->status_->Stream($live);
     // On-demand streams get the manifest's onMetaData; for a live one it would be wrong.
     $this->writer_ = $this->NewWriter($this->fragment_base_ . 'Seg1-Frag', $live ? null : $this->media_->metadata);
     if ($live) {
@@ -123,7 +124,7 @@ final class Downloader {
       if ($next <= $edge) {
         $this->total_ += $edge - $next + 1;
         if (!$this->DownloadRange($bootstrap, $next, $edge)) {
-          return DownloadStatus::Current()->StopRequested() ? 'a stop was asked for' : 'the --duration is reached';
+          return $this->status_->StopRequested() ? 'a stop was asked for' : 'the --duration is reached';
         }
         $next = $edge + 1;
         $idle = 0;
@@ -131,8 +132,8 @@ final class Downloader {
         return 'the live stream brought no new fragments for ' . kLiveIdlePolls . ' polls';
       }
       if (!$bootstrap->live || $bootstrap->EndMarker() !== null) return 'the live stream has ended';
-      DownloadStatus::Current()->Sleep(min(4.0, max(0.25, $bootstrap->FragmentSeconds())));
-      if (DownloadStatus::Current()->StopRequested()) return 'a stop was asked for';
+      $this->status_->Sleep(min(4.0, max(0.25, $bootstrap->FragmentSeconds())));
+      if ($this->status_->StopRequested()) return 'a stop was asked for';
       $bootstrap = $this->LoadBootstrap(true);
       $edge = $bootstrap->LastFragment();
     }
@@ -156,7 +157,7 @@ final class Downloader {
         $stopped = !$this->writer_->AppendFragment($path, basename($path));
         $this->ReportJoined();
         // A stop asked for ends a live recording as --duration does.
-        $stopped = $stopped || DownloadStatus::Current()->StopRequested();
+        $stopped = $stopped || $this->status_->StopRequested();
         if ($this->o_->play) @unlink($path);
         $next++;
       }
@@ -217,13 +218,13 @@ final class Downloader {
   }
 
   private function ReportJoined(): void {
-    DownloadStatus::Current()->Joined($this->done_, $this->total_, $this->writer_->BytesWritten(),
+    $this->status_->Joined($this->done_, $this->total_, $this->writer_->BytesWritten(),
                                       $this->writer_->MediaMs());
   }
 
   private function Complete(): void {
     $names = $this->writer_->Finish();
-    DownloadStatus::Current()->Saved($names);
+    $this->status_->Saved($names);
     if ($this->o_->delete) {
       foreach ($this->fragment_files_ ?: $this->DownloadedFragments() as $path) @unlink($path);
     }

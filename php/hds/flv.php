@@ -41,12 +41,12 @@ final class FlvWriter {
     $size = filesize($path);
     try {
       while (($box = ReadBoxHeader($fp, $size)) !== null) {
-        if ($box[0] === 'mdat') {
-          if ($this->out_ === null) $this->Open($this->PresentFlags($fp, $box[2]));
-          fseek($fp, $box[1]);
-          if (!$this->AppendTags($fp, $box[2], $label)) return false;
+        if ($box->type === 'mdat') {
+          if ($this->out_ === null) $this->Open($this->PresentFlags($fp, $box->end));
+          fseek($fp, $box->payload);
+          if (!$this->AppendTags($fp, $box->end, $label)) return false;
         }
-        fseek($fp, $box[2]);
+        fseek($fp, $box->end);
       }
       return true;
     } finally {
@@ -98,8 +98,7 @@ final class FlvWriter {
         continue;
       }
       if (($first & 0x20) && $type !== kTagScript) {
-        throw new HdsError("Fragment $label is encrypted; encrypted content is not supported",
-                           kExitProtected);
+        throw HdsError::Protected("Fragment $label is encrypted; encrypted content is not supported");
       }
       $data = fread($fp, $length);
       fseek($fp, min($end, ftell($fp) + 4));  // previous tag size

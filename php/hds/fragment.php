@@ -2,37 +2,28 @@
 // The boxes and tags of one fragment file, and whether it can be joined.
 declare(strict_types=1);
 
-// Box headers of a fragment file: [type, payload start, payload end], or null at the end.
-// A size of 1 means a 64-bit size follows, a size of 0 runs to the end of the file.
-function ReadBoxHeader($fp, int $file_size): ?array {
+// The header of the next box of a fragment file, with the file at its
+// payload; null at the end, or where no whole box follows.
+function ReadBoxHeader($fp, int $file_size): ?BoxHeader {
   $start = ftell($fp);
   if ($file_size - $start < 8) return null;
-  $head = fread($fp, 8);
-  if ($head === false || strlen($head) < 8) return null;
-  $size = unpack('N', $head)[1];
-  $type = substr($head, 4);
-  $header = 8;
-  if ($size === 1) {
-    $large = fread($fp, 8);
-    if ($large === false || strlen($large) < 8) return null;
-    $size = unpack('J', $large)[1];
-    $header = 16;
-  } elseif ($size === 0) {
-    $size = $file_size - $start;
-  }
-  if ($size < $header || $start + $size > $file_size) return null;
-  return [$type, $start + $header, $start + $size];
+  $head = fread($fp, min(BoxHeader::kMaxBytes, $file_size - $start));
+  if ($head === false) return null;
+  $box = BoxHeader::Parse($head, $start, $file_size);
+  if ($box === null || !$box->Fits()) return null;
+  fseek($fp, $box->payload);
+  return $box;
 }
 
-// The payload range [start, end] of the fragment's first mdat box, or null.
-function FindMediaBox(string $path): ?array {
+// The fragment's first mdat box, or null.
+function FindMediaBox(string $path): ?BoxHeader {
   $fp = @fopen($path, 'rb');
   if ($fp === false) return null;
   $size = filesize($path);
   try {
     while (($box = ReadBoxHeader($fp, $size)) !== null) {
-      if ($box[0] === 'mdat') return [$box[1], $box[2]];
-      fseek($fp, $box[2]);
+      if ($box->type === 'mdat') return $box;
+      fseek($fp, $box->end);
     }
     return null;
   } finally {
@@ -61,7 +52,7 @@ function TagLength(string $head): int {
 function FragmentFault(string $path): ?string {
   $box = FindMediaBox($path);
   if ($box === null) return 'no media data in the answer';
-  [$pos, $end] = $box;
+  [$pos, $end] = [$box->payload, $box->end];
   $fp = fopen($path, 'rb');
   if ($fp === false) return 'cannot read it back';
   try {

@@ -11,11 +11,18 @@ final class FetchJob {
                               public string $name) {}
 }
 
+// A fetch under way: the curl handle, the file it writes, and its job.
+final class Transfer {
+  public function __construct(public readonly CurlHandle $handle, public readonly mixed $file,
+                              public readonly FetchJob $job) {}
+}
+
 final class Http {
   private CurlMultiHandle $multi_;
   private ?Pacer $pacer_ = null;
 
-  public function __construct(private Options $o_, private Console $log_) {
+  public function __construct(private Options $o_, private Console $log_,
+                              private DownloadStatus $status_) {
     RequireExtension('curl', 'php-curl');
     $this->multi_ = curl_multi_init();
     if ($o_->maxspeed !== null) $this->pacer_ = new Pacer($o_->maxspeed * 1024);
@@ -43,11 +50,13 @@ final class Http {
         return $body;
       }
       if ($ok && ($status === 401 || $status === 403)) {
-        throw new HdsError("Access denied to the $what (HTTP $status): $url", kExitFailure);
+        throw new HdsError("Access denied to the $what (HTTP $status): $url", kExitFailure,
+                           new FailureCause('denied', [$status, $what]));
       }
       $reason = $ok ? "HTTP $status" : $error;
       if (($ok && $status < 500) || $try >= $this->o_->retries) {
-        throw new HdsError("Cannot fetch the $what ($reason): $url", kExitFailure);
+        throw new HdsError("Cannot fetch the $what ($reason): $url", kExitFailure,
+                           new FailureCause($what, [FailureCause::Status($ok ? $status : null)]));
       }
       usleep(self::BackoffMicros($try));
     }
@@ -91,11 +100,11 @@ final class Http {
         $finished = false;
         while ($info = curl_multi_info_read($this->multi_)) {
           $finished = true;
-          $id = array_search($info['handle'], array_column($active, 0), true);
-          $entry = $active[$id];
+          $id = array_search($info['handle'], array_map(fn($t) => $t->handle, $active), true);
+          $transfer = $active[$id];
           array_splice($active, $id, 1);
-          $job = $entry[2];
-          $outcome = $this->Finish($entry, $info['result']);
+          $job = $transfer->job;
+          $outcome = $this->Finish($transfer, $info['result']);
           if ($outcome === true) {
             unset($outstanding[$job->key]);
             if ($done($job) === false) return;
@@ -108,18 +117,18 @@ final class Http {
           if ($first !== null && isset($lost[$first])) throw $lost[$first];
         }
         if (!$finished && $running > 0) curl_multi_select($this->multi_, 0.25);
-        DownloadStatus::Current()->Tick();
+        $this->status_->Tick();
       }
     } finally {
-      foreach ($active as [$h, $fp, $job]) {
-        curl_multi_remove_handle($this->multi_, $h);
-        fclose($fp);
-        @unlink($job->path . '.tmp');
+      foreach ($active as $transfer) {
+        curl_multi_remove_handle($this->multi_, $transfer->handle);
+        fclose($transfer->file);
+        @unlink($transfer->job->path . '.tmp');
       }
     }
   }
 
-  private function Start(FetchJob $job): array {
+  private function Start(FetchJob $job): Transfer {
     $job->tries++;
     $fp = @fopen($job->path . '.tmp', 'wb');
     if ($fp === false) throw new HdsError("Cannot write the fragment file {$job->path}", kExitFailure);
@@ -130,13 +139,13 @@ final class Http {
     });
     curl_multi_add_handle($this->multi_, $h);
     $this->log_->Debug("GET {$job->url} (try {$job->tries})");
-    return [$h, $fp, $job];
+    return new Transfer($h, $fp, $job);
   }
 
   // Returns true when the job's file is complete, false when a retry is
   // scheduled, or the error once the job is out of tries.
-  private function Finish(array $entry, int $result): bool|HdsError {
-    [$h, $fp, $job] = $entry;
+  private function Finish(Transfer $transfer, int $result): bool|HdsError {
+    [$h, $fp, $job] = [$transfer->handle, $transfer->file, $transfer->job];
     $status = curl_getinfo($h, CURLINFO_RESPONSE_CODE);
     $error = curl_error($h);
     curl_multi_remove_handle($this->multi_, $h);
@@ -160,8 +169,12 @@ final class Http {
     $this->log_->Debug("{$job->name} failed: $reason");
     if ($job->tries >= $this->o_->retries) {
       $state = $damaged ? 'damaged' : 'unavailable';
+      // A damaged answer has no cause of its own in the status file.
+      $http = $result === CURLE_OK ? $status : null;
+      $cause = $damaged ? FailureCause::Other()
+                        : new FailureCause('fragment', [FailureCause::Status($http), $job->name]);
       return new HdsError("Fragment {$job->name} is $state after {$job->tries} tries ($reason): {$job->url}",
-                          kExitFailure);
+                          kExitFailure, $cause);
     }
     $job->ready_at = microtime(true) + self::BackoffMicros($job->tries) / 1e6;
     return false;

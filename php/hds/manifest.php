@@ -31,7 +31,7 @@ final class Manifest {
     $m->url = $final_url;
     $m->query = QueryOf($final_url) !== '' ? QueryOf($final_url) : QueryOf($url);
     if (isset($xml->drmAdditionalHeader) || isset($xml->drmAdditionalHeaderSet)) {
-      throw new HdsError('The stream is DRM-protected; protected content is not supported', kExitProtected);
+      throw HdsError::Protected('The stream is DRM-protected; protected content is not supported');
     }
     $m->live = strtolower(trim((string)$xml->streamType)) === 'live';
     $base = trim((string)$xml->baseURL);
@@ -41,7 +41,7 @@ final class Manifest {
     foreach ($xml->bootstrapInfo as $info) $bootstraps[(string)$info['id']] = $info;
     foreach ($xml->media as $node) {
       if (isset($node['drmAdditionalHeaderId'])) {
-        throw new HdsError('The stream is DRM-protected; protected content is not supported', kExitProtected);
+        throw HdsError::Protected('The stream is DRM-protected; protected content is not supported');
       }
       $m->media[] = self::ReadMedia($node, $bootstraps, $base, $m->query);
     }
@@ -72,7 +72,7 @@ final class Manifest {
     libxml_clear_errors();
     libxml_use_internal_errors($previous);
     if ($xml === false || $xml->getName() !== 'manifest') {
-      throw new HdsError("Not an f4m manifest: $url", kExitFailure);
+      throw new HdsError("Not an f4m manifest: $url", kExitFailure, new FailureCause('not-manifest'));
     }
     return $xml;
   }

@@ -46,8 +46,6 @@ const kStatusRenewal = 1.0;
 const kSpeedWindow = 3.0;
 
 final class DownloadStatus {
-  private static ?DownloadStatus $current_ = null;
-
   private float $started_;
   private float $written_at_ = 0.0;
   private string $state_ = 'running';
@@ -67,16 +65,12 @@ final class DownloadStatus {
     if ($dir_ !== '') $this->log_ = @fopen("$dir_/" . kLogFileName, 'ab') ?: null;
   }
 
-  // Starts the status of this run in $dir, replacing an earlier one.
+  // Starts the status of this run in $dir, replacing an earlier one; with
+  // $dir '' it writes nothing.
   public static function Begin(string $dir): DownloadStatus {
-    self::$current_ = new DownloadStatus($dir);
-    self::$current_->Write();
-    return self::$current_;
-  }
-
-  // The status of this run; one that writes nothing before Begin().
-  public static function Current(): DownloadStatus {
-    return self::$current_ ??= new DownloadStatus('');
+    $status = new DownloadStatus($dir);
+    $status->Write();
+    return $status;
   }
 
   public function Stream(bool $live): void {
@@ -112,10 +106,10 @@ final class DownloadStatus {
     $this->Write();
   }
 
-  public function Failed(string $message, int $code): void {
+  public function Failed(string $message, FailureCause $cause): void {
     $this->state_ = 'failed';
     $this->message_ = $message;
-    $this->error_ = ClassifyFailure($message, $code);
+    $this->error_ = $cause->Line();
     $this->Write();
   }
 
@@ -171,25 +165,6 @@ final class DownloadStatus {
     // Whole or not at all: a failed write leaves the previous status in place.
     if (@file_put_contents("$path.tmp", implode("\n", $lines) . "\n") !== false) @rename("$path.tmp", $path);
   }
-}
-
-// The cause of a failure in the status file's terms, from the downloader's
-// own message and exit code.
-function ClassifyFailure(string $message, int $code): string {
-  if ($code === kExitProtected) return 'drm';
-  $status = fn(string $reason) => preg_match('/^HTTP (\d{3})$/', $reason, $m) ? (int)$m[1] : 0;
-  if (preg_match("/^The PHP extension '(\w+)' is missing/", $message, $m)) return "php-extension $m[1]";
-  if (preg_match('/^Access denied to the (manifest|bootstrap) \(HTTP (\d{3})\)/', $message, $m)) {
-    return "denied $m[2] $m[1]";
-  }
-  if (preg_match('/^Cannot fetch the (manifest|bootstrap) \(([^)]*)\)/', $message, $m)) {
-    return "$m[1] " . $status($m[2]);
-  }
-  if (preg_match('/^Fragment (\S+) is unavailable after \d+ tries \(([^)]*)\)/', $message, $m)) {
-    return 'fragment ' . $status($m[2]) . " $m[1]";
-  }
-  if (str_starts_with($message, 'Not an f4m manifest')) return 'not-manifest';
-  return 'other';
 }
 
 function OneLine(string $text): string {
