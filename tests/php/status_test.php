@@ -70,7 +70,18 @@ $server = new FixtureServer($srv_dir);
 $token = MakeStream('token', ['--fragments', '2', '--require-query', 'token=abc']);
 $token_server = new FixtureServer($token);
 $php = [PHP_BINARY, Script()];
+$broken = MakeStream('broken', ['--fragments', '4', '--bootstrap', 'url', '--garbage', '2=zeros',
+                                '--encrypt-at', '3']);
+$broken_server = new FixtureServer($broken);
+copy("$broken/manifest.f4m", "$broken/lost.f4m");
+file_put_contents("$broken/lost.f4m", str_replace('media.bootstrap', 'lost.bootstrap',
+                                                  file_get_contents("$broken/lost.f4m")));
 $failures = [
+  'bootstrap 404' => [['--manifest', $broken_server->Url('lost.f4m')], 'bootstrap 404', 'HTTP 404'],
+  'damaged fragment' => [['--manifest', $broken_server->Url('manifest.f4m'), '--retries', '1'], 'other',
+                         'Seg1-Frag2 is damaged'],
+  'encrypted fragment' => [['--manifest', $broken_server->Url('manifest.f4m'), '--start', '3'], 'drm',
+                           'encrypted'],
   'manifest 404' => [['--manifest', $server->Url('none.f4m')], 'manifest 404', 'HTTP 404'],
   'manifest 403' => [['--manifest', $token_server->Url('manifest.f4m')], 'denied 403 manifest', 'Access denied'],
   'fragment gone' => [['--manifest', $server->Url('plain.f4m'), '--retries', '2'], 'fragment 404 Seg1-Frag4',
@@ -92,6 +103,7 @@ RunProcess([PHP_BINARY, '-n', Script(), '--manifest', 'h/x.f4m'], $dir, 30);
 Check((ReadStatus($dir)['error'] ?? null) === ['php-extension curl'], 'a missing curl extension is named');
 $server->Stop();
 $token_server->Stop();
+$broken_server->Stop();
 
 // A live stream that brings a fragment a second for a minute, ended by the
 // stop file: the download ends with exit 0 and says it was stopped, and the
