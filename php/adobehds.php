@@ -1,4 +1,5 @@
 <?php
+
 // Downloads an HTTP Dynamic Streaming video from its f4m manifest and joins
 // the fragments into one FLV file. Run with --help for the options.
 declare(strict_types=1);
@@ -15,10 +16,13 @@ require __DIR__ . '/hds/manifest.php';
 require __DIR__ . '/hds/download.php';
 require __DIR__ . '/hds/status.php';
 
-function Main(array $args): int {
+function Main(array $args): int
+{
   // Warnings of PHP functions become failures with a message, never silent damage.
   set_error_handler(function (int $level, string $message): bool {
-    if (!(error_reporting() & $level)) return false;  // silenced with @ where a result is checked
+    if (!(error_reporting() & $level)) {
+      return false;  // silenced with @ where a result is checked
+    }
     throw new HdsError($message, kExitFailure);
   });
   try {

@@ -1,79 +1,134 @@
 <?php
+
 // The bootstrap box (abst) and the segment and fragment run tables inside it.
 declare(strict_types=1);
 
 // Reads big-endian fields from a string; every read is checked against the
 // end so that a truncated or hostile box fails cleanly.
-final class ByteReader {
-  public function __construct(private string $data_, private int $pos_ = 0, private ?int $end_ = null) {
+final class ByteReader
+{
+  public function __construct(
+    private string $data_,
+    private int $pos_ = 0,
+    private ?int $end_ = null
+  ) {
     $this->end_ ??= strlen($data_);
   }
 
-  public function Pos(): int { return $this->pos_; }
-  public function End(): int { return $this->end_; }
-  public function Remaining(): int { return $this->end_ - $this->pos_; }
+  public function Pos(): int
+  {
+    return $this->pos_;
+  }
+  public function End(): int
+  {
+    return $this->end_;
+  }
+  public function Remaining(): int
+  {
+    return $this->end_ - $this->pos_;
+  }
 
-  public function Bytes(int $n): string {
-    if ($n < 0 || $n > $this->Remaining()) throw new HdsError('The bootstrap is damaged', kExitFailure);
+  public function Bytes(int $n): string
+  {
+    if ($n < 0 || $n > $this->Remaining()) {
+      throw new HdsError('The bootstrap is damaged', kExitFailure);
+    }
     $s = substr($this->data_, $this->pos_, $n);
     $this->pos_ += $n;
     return $s;
   }
 
-  public function U8(): int { return ord($this->Bytes(1)); }
-  public function U32(): int { return unpack('N', $this->Bytes(4))[1]; }
-  public function U64(): int { return unpack('J', $this->Bytes(8))[1]; }
+  public function U8(): int
+  {
+    return ord($this->Bytes(1));
+  }
+  public function U32(): int
+  {
+    return unpack('N', $this->Bytes(4))[1];
+  }
+  public function U64(): int
+  {
+    return unpack('J', $this->Bytes(8))[1];
+  }
 
-  public function CString(): string {
+  public function CString(): string
+  {
     $zero = strpos($this->data_, "\0", $this->pos_);
-    if ($zero === false || $zero >= $this->end_) throw new HdsError('The bootstrap is damaged', kExitFailure);
+    if ($zero === false || $zero >= $this->end_) {
+      throw new HdsError('The bootstrap is damaged', kExitFailure);
+    }
     $s = substr($this->data_, $this->pos_, $zero - $this->pos_);
     $this->pos_ = $zero + 1;
     return $s;
   }
 
   // Reads the header of the next box and moves past the box.
-  public function NextBox(): BoxHeader {
+  public function NextBox(): BoxHeader
+  {
     $start = $this->pos_;
-    $box = BoxHeader::Parse(substr($this->data_, $start, min(BoxHeader::kMaxBytes, $this->Remaining())),
-                            $start, $this->end_);
-    if ($box === null) throw new HdsError('The bootstrap is damaged', kExitFailure);
-    if (!$box->Fits()) throw new HdsError("The bootstrap box '{$box->type}' is damaged", kExitFailure);
+    $box = BoxHeader::Parse(
+      substr($this->data_, $start, min(BoxHeader::kMaxBytes, $this->Remaining())),
+      $start,
+      $this->end_
+    );
+    if ($box === null) {
+      throw new HdsError('The bootstrap is damaged', kExitFailure);
+    }
+    if (!$box->Fits()) {
+      throw new HdsError("The bootstrap box '{$box->type}' is damaged", kExitFailure);
+    }
     $this->pos_ = $box->end;
     return $box;
   }
 
   // A reader over the payload of a box that NextBox() read.
-  public function Inside(BoxHeader $box): ByteReader {
+  public function Inside(BoxHeader $box): ByteReader
+  {
     return new ByteReader($this->data_, $box->payload, $box->end);
   }
 
   // Skips a count byte and that many strings (server, quality and modifier tables).
-  public function SkipStrings(): void {
-    for ($n = $this->U8(); $n > 0; $n--) $this->CString();
+  public function SkipStrings(): void
+  {
+    for ($n = $this->U8(); $n > 0; $n--) {
+      $this->CString();
+    }
   }
 }
 
 // An entry of the segment run table: segments from $first on hold $fragments
 // fragments each, up to the next entry's first segment.
-final class SegmentRun {
-  public function __construct(public readonly int $first, public readonly int $fragments) {}
+final class SegmentRun
+{
+  public function __construct(public readonly int $first, public readonly int $fragments)
+  {
+  }
 }
 
 // An entry of the fragment run table: fragments from $first on start at
 // $timestamp and last $duration each. A duration of 0 marks a discontinuity,
 // whose kind is $discontinuity (-1 for the other entries).
-final class FragmentRun {
-  public function __construct(public readonly int $first, public readonly int $timestamp,
-                              public readonly int $duration, public readonly int $discontinuity) {}
+final class FragmentRun
+{
+  public function __construct(
+    public readonly int $first,
+    public readonly int $timestamp,
+    public readonly int $duration,
+    public readonly int $discontinuity
+  ) {
+  }
 
-  public function IsMarker(): bool { return $this->duration === 0; }
+  public function IsMarker(): bool
+  {
+    return $this->duration === 0;
+  }
 }
 
 const kLiveFragmentsPerSegment = 0xFFFFFFFF;
 const kMaxFragmentNumber = 0xFFFFFFFF;
 
-final class Bootstrap {
+final class Bootstrap
+{
   public bool $live = false;
   public bool $update = false;
   public int $timescale = 1000;
@@ -84,16 +139,20 @@ final class Bootstrap {
   /** @var FragmentRun[] */
   public array $fragment_runs = [];
 
-  public static function Parse(string $data): Bootstrap {
+  public static function Parse(string $data): Bootstrap
+  {
     $top = new ByteReader($data);
     while ($top->Remaining() >= 8) {
       $box = $top->NextBox();
-      if ($box->type === 'abst') return self::ParseAbst($top->Inside($box));
+      if ($box->type === 'abst') {
+        return self::ParseAbst($top->Inside($box));
+      }
     }
     throw new HdsError('The bootstrap holds no abst box', kExitFailure);
   }
 
-  private static function ParseAbst(ByteReader $r): Bootstrap {
+  private static function ParseAbst(ByteReader $r): Bootstrap
+  {
     $b = new Bootstrap();
     $r->U32();  // version and flags
     $r->U32();  // bootstrap info version
@@ -110,30 +169,36 @@ final class Bootstrap {
     $r->CString();  // metadata
     for ($n = $r->U8(); $n > 0; $n--) {
       $box = $r->NextBox();
-      if ($box->type === 'asrt' && !$b->segment_runs) $b->segment_runs = self::ParseAsrt($r->Inside($box));
+      if ($box->type === 'asrt' && !$b->segment_runs) {
+        $b->segment_runs = self::ParseAsrt($r->Inside($box));
+      }
     }
     for ($n = $r->U8(); $n > 0; $n--) {
       $box = $r->NextBox();
-      if ($box->type === 'afrt' && !$b->fragment_runs) self::ParseAfrt($r->Inside($box), $b);
+      if ($box->type === 'afrt' && !$b->fragment_runs) {
+        self::ParseAfrt($r->Inside($box), $b);
+      }
     }
     return $b;
   }
 
-  private static function ParseAsrt(ByteReader $r): array {
+  private static function ParseAsrt(ByteReader $r): array
+  {
     $r->U32();
     $r->SkipStrings();
     $runs = [];
     for ($n = $r->U32(); $n > 0; $n--) {
       $run = new SegmentRun($r->U32(), $r->U32());
       if ($runs && $run->first < end($runs)->first) {
-        throw new HdsError('The bootstrap is damaged: its segment runs are out of order', kExitFailure);
+        throw new HdsError('The bootstrap is damaged: its segment runs are out of order');
       }
       $runs[] = $run;
     }
     return $runs;
   }
 
-  private static function ParseAfrt(ByteReader $r, Bootstrap $b): void {
+  private static function ParseAfrt(ByteReader $r, Bootstrap $b): void
+  {
     $r->U32();
     $b->fragment_timescale = $r->U32() ?: 1000;
     $r->SkipStrings();
@@ -142,22 +207,29 @@ final class Bootstrap {
       $time = $r->U64();
       $duration = $r->U32();
       // A zero duration marks a discontinuity; its kind follows in one byte.
-      $b->fragment_runs[] = new FragmentRun($first, $time, $duration, $duration === 0 ? $r->U8() : -1);
+      $kind = $duration === 0 ? $r->U8() : -1;
+      $b->fragment_runs[] = new FragmentRun($first, $time, $duration, $kind);
     }
   }
 
   // The number of the first fragment; numbers run on continuously from it.
-  public function FirstFragment(): int {
+  public function FirstFragment(): int
+  {
     foreach ($this->fragment_runs as $run) {
-      if ($run->first > 0) return $run->first;
+      if ($run->first > 0) {
+        return $run->first;
+      }
     }
     return 1;
   }
 
   // The fragment number just past the end of the presentation, when marked.
-  public function EndMarker(): ?int {
+  public function EndMarker(): ?int
+  {
     foreach ($this->fragment_runs as $run) {
-      if ($run->IsMarker() && $run->discontinuity === 0) return $run->first;
+      if ($run->IsMarker() && $run->discontinuity === 0) {
+        return $run->first;
+      }
     }
     return null;
   }
@@ -165,7 +237,8 @@ final class Bootstrap {
   // The last fragment that is available now: counted from the segment runs for
   // a finished stream, and from the fragment runs and the current time for a
   // live one (whose segment runs say 0xFFFFFFFF fragments per segment).
-  public function LastFragment(): int {
+  public function LastFragment(): int
+  {
     $last = $this->LastBySegments() ?? $this->LastByTime();
     $end = $this->EndMarker();
     // Fragment numbers are 32-bit fields: a count beyond them can only be a
@@ -173,18 +246,24 @@ final class Bootstrap {
     return min($end === null ? $last : min($last, $end - 1), kMaxFragmentNumber);
   }
 
-  private function LastBySegments(): ?int {
-    if ($this->live || !$this->segment_runs) return null;
+  private function LastBySegments(): ?int
+  {
+    if ($this->live || !$this->segment_runs) {
+      return null;
+    }
     $total = $this->SegmentFragments();
     return $total === null ? null : CheckedSum($this->SegmentOrigin(), $total, -1);
   }
 
   // The fragments that the segment runs count, or null for a live count.
-  private function SegmentFragments(): ?int {
+  private function SegmentFragments(): ?int
+  {
     $total = 0;
     foreach ($this->segment_runs as $i => $run) {
       [$segment, $per_segment] = [$run->first, $run->fragments];
-      if ($per_segment === kLiveFragmentsPerSegment) return null;
+      if ($per_segment === kLiveFragmentsPerSegment) {
+        return null;
+      }
       // The last run stands for one segment.
       $next = ($this->segment_runs[$i + 1] ?? null)?->first ?? $segment + 1;
       $total = CheckedSum($total, CheckedProduct(max(0, $next - $segment), $per_segment));
@@ -196,40 +275,53 @@ final class Bootstrap {
   // presentation from fragment 1, while the fragment runs of a sliding window
   // list only its last fragments. Segment runs that count fewer fragments than
   // the first listed number can only count the listed ones, from there.
-  private function SegmentOrigin(): int {
+  private function SegmentOrigin(): int
+  {
     $listed = $this->FirstFragment();
     $total = $this->SegmentFragments();
     return $total === null || $total >= $listed ? 1 : $listed;
   }
 
-  private function LastByTime(): int {
-    if ($this->current_time < 0) throw self::OutOfRange('current time');
+  private function LastByTime(): int
+  {
+    if ($this->current_time < 0) {
+      throw self::OutOfRange('current time');
+    }
     $now = intdiv(CheckedProduct($this->current_time, $this->fragment_timescale), $this->timescale);
     for ($i = count($this->fragment_runs) - 1; $i >= 0; $i--) {
       $run = $this->fragment_runs[$i];
       [$first, $time, $duration] = [$run->first, $run->timestamp, $run->duration];
-      if ($duration === 0) continue;
-      if ($time < 0) throw self::OutOfRange('fragment timestamp');
+      if ($duration === 0) {
+        continue;
+      }
+      if ($time < 0) {
+        throw self::OutOfRange('fragment timestamp');
+      }
       return CheckedSum($first, max(0, intdiv($now - $time, $duration)), -1);
     }
     return $this->FirstFragment() - 1;
   }
 
   // 64-bit fields (unsigned in the box) at 2^63 or more read as negative numbers.
-  private static function OutOfRange(string $field): HdsError {
+  private static function OutOfRange(string $field): HdsError
+  {
     return new HdsError("The bootstrap is damaged: its $field is out of range", kExitFailure);
   }
 
   // Seconds between two fragments, for pacing the polls of a live stream.
-  public function FragmentSeconds(): float {
+  public function FragmentSeconds(): float
+  {
     for ($i = count($this->fragment_runs) - 1; $i >= 0; $i--) {
       $duration = $this->fragment_runs[$i]->duration;
-      if ($duration > 0) return $duration / $this->fragment_timescale;
+      if ($duration > 0) {
+        return $duration / $this->fragment_timescale;
+      }
     }
     return 4.0;
   }
 
-  public function SegmentOf(int $fragment): int {
+  public function SegmentOf(int $fragment): int
+  {
     $index = $fragment - $this->SegmentOrigin();
     foreach ($this->segment_runs as $i => $run) {
       [$segment, $per_segment] = [$run->first, $run->fragments];
@@ -239,7 +331,9 @@ final class Bootstrap {
                                         ? intdiv(max(0, $index), $per_segment) : 0);
       }
       $span = CheckedProduct(max(0, $next - $segment), $per_segment);
-      if ($index < $span) return $segment + intdiv(max(0, $index), $per_segment);
+      if ($index < $span) {
+        return $segment + intdiv(max(0, $index), $per_segment);
+      }
       $index -= $span;
     }
     return 1;
@@ -248,14 +342,20 @@ final class Bootstrap {
 
 // Sums and products of bootstrap numbers. PHP turns an integer that overflows
 // into a float; a bootstrap that gets there is damaged, not a type error.
-function CheckedSum(int ...$terms): int {
+function CheckedSum(int ...$terms): int
+{
   $sum = array_sum($terms);
-  if (!is_int($sum)) throw new HdsError('The bootstrap is damaged: its fragment numbers overflow', kExitFailure);
+  if (!is_int($sum)) {
+    throw new HdsError('The bootstrap is damaged: its fragment numbers overflow', kExitFailure);
+  }
   return $sum;
 }
 
-function CheckedProduct(int $a, int $b): int {
+function CheckedProduct(int $a, int $b): int
+{
   $product = $a * $b;
-  if (!is_int($product)) throw new HdsError('The bootstrap is damaged: its fragment counts overflow', kExitFailure);
+  if (!is_int($product)) {
+    throw new HdsError('The bootstrap is damaged: its fragment counts overflow', kExitFailure);
+  }
   return $product;
 }

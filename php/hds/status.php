@@ -1,4 +1,5 @@
 <?php
+
 // The status file and the log that a program watching the download reads, and
 // the stop file by which it asks a live recording to finish. All three live in
 // the folder the downloader runs in.
@@ -45,7 +46,8 @@ const kStatusRenewal = 1.0;
 // The speed is measured over this many seconds.
 const kSpeedWindow = 3.0;
 
-final class DownloadStatus {
+final class DownloadStatus
+{
   private float $started_;
   private float $written_at_ = 0.0;
   private string $state_ = 'running';
@@ -60,26 +62,32 @@ final class DownloadStatus {
   private string $message_ = '';
   private $log_ = null;
 
-  private function __construct(private string $dir_) {
+  private function __construct(private string $dir_)
+  {
     $this->started_ = microtime(true);
-    if ($dir_ !== '') $this->log_ = @fopen("$dir_/" . kLogFileName, 'ab') ?: null;
+    if ($dir_ !== '') {
+      $this->log_ = @fopen("$dir_/" . kLogFileName, 'ab') ?: null;
+    }
   }
 
   // Starts the status of this run in $dir, replacing an earlier one; with
   // $dir '' it writes nothing.
-  public static function Begin(string $dir): DownloadStatus {
+  public static function Begin(string $dir): DownloadStatus
+  {
     $status = new DownloadStatus($dir);
     $status->Write();
     return $status;
   }
 
-  public function Stream(bool $live): void {
+  public function Stream(bool $live): void
+  {
     $this->live_ = $live;
     $this->Write();
   }
 
   // A fragment was joined: $bytes and $media_ms are the video's totals.
-  public function Joined(int $done, int $total, int $bytes, int $media_ms): void {
+  public function Joined(int $done, int $total, int $bytes, int $media_ms): void
+  {
     $this->done_ = $done;
     $this->total_ = $total;
     $this->bytes_ = $bytes;
@@ -89,24 +97,32 @@ final class DownloadStatus {
     while (count($this->samples_) > 2 && $now - $this->samples_[1][0] >= kSpeedWindow) {
       array_shift($this->samples_);
     }
-    if ($done === $total || $now - $this->written_at_ >= kStatusInterval) $this->Write();
+    if ($done === $total || $now - $this->written_at_ >= kStatusInterval) {
+      $this->Write();
+    }
   }
 
   // Called while the download waits; renews the status now and then.
-  public function Tick(): void {
-    if (microtime(true) - $this->written_at_ >= kStatusRenewal) $this->Write();
+  public function Tick(): void
+  {
+    if (microtime(true) - $this->written_at_ >= kStatusRenewal) {
+      $this->Write();
+    }
   }
 
-  public function Saved(array $names): void {
+  public function Saved(array $names): void
+  {
     $this->saved_ = array_map('basename', $names);
   }
 
-  public function Finished(): void {
+  public function Finished(): void
+  {
     $this->state_ = $this->StopRequested() ? 'stopped' : 'finished';
     $this->Write();
   }
 
-  public function Failed(string $message, FailureCause $cause): void {
+  public function Failed(string $message, FailureCause $cause): void
+  {
     $this->state_ = 'failed';
     $this->message_ = $message;
     $this->error_ = $cause->Line();
@@ -114,14 +130,18 @@ final class DownloadStatus {
   }
 
   // True once the watcher asked a live recording to finish.
-  public function StopRequested(): bool {
-    if (!$this->live_ || $this->dir_ === '') return false;
+  public function StopRequested(): bool
+  {
+    if (!$this->live_ || $this->dir_ === '') {
+      return false;
+    }
     clearstatcache(true, "{$this->dir_}/" . kStopFileName);
     return file_exists("{$this->dir_}/" . kStopFileName);
   }
 
   // Sleeps, waking early when a stop is requested.
-  public function Sleep(float $seconds): void {
+  public function Sleep(float $seconds): void
+  {
     $until = microtime(true) + $seconds;
     while (!$this->StopRequested() && ($left = $until - microtime(true)) > 0) {
       usleep((int)(1e6 * min(0.1, $left)));
@@ -129,22 +149,31 @@ final class DownloadStatus {
     }
   }
 
-  public function Log(string $line): void {
-    if ($this->log_ !== null) @fwrite($this->log_, '[' . date('H:i:s') . "] $line\n");
+  public function Log(string $line): void
+  {
+    if ($this->log_ !== null) {
+      @fwrite($this->log_, '[' . date('H:i:s') . "] $line\n");
+    }
   }
 
   // Bytes a second from the oldest sample of the window to now: it falls
   // while nothing arrives.
-  private function Speed(): int {
-    if (count($this->samples_) < 2) return 0;
+  private function Speed(): int
+  {
+    if (count($this->samples_) < 2) {
+      return 0;
+    }
     [$t0, $b0] = $this->samples_[0];
     $b1 = end($this->samples_)[1];
     $span = microtime(true) - $t0;
     return $span >= 0.2 ? (int)(($b1 - $b0) / $span) : 0;
   }
 
-  private function Write(): void {
-    if ($this->dir_ === '') return;
+  private function Write(): void
+  {
+    if ($this->dir_ === '') {
+      return;
+    }
     $this->written_at_ = microtime(true);
     $lines = [
       'hds-status 1',
@@ -156,17 +185,22 @@ final class DownloadStatus {
       'speed ' . $this->Speed(),
       "media {$this->media_ms_}",
     ];
-    foreach ($this->saved_ as $name) $lines[] = "saved $name";
+    foreach ($this->saved_ as $name) {
+      $lines[] = "saved $name";
+    }
     if ($this->error_ !== null) {
       $lines[] = "error {$this->error_}";
       $lines[] = 'message ' . OneLine($this->message_);
     }
     $path = "{$this->dir_}/" . kStatusFileName;
     // Whole or not at all: a failed write leaves the previous status in place.
-    if (@file_put_contents("$path.tmp", implode("\n", $lines) . "\n") !== false) @rename("$path.tmp", $path);
+    if (@file_put_contents("$path.tmp", implode("\n", $lines) . "\n") !== false) {
+      @rename("$path.tmp", $path);
+    }
   }
 }
 
-function OneLine(string $text): string {
+function OneLine(string $text): string
+{
   return trim(preg_replace('/[\x00-\x1f\x7f]+/', ' ', $text));
 }
