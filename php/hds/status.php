@@ -1,38 +1,8 @@
 <?php
 
 // The status file and the log that a program watching the download reads, and
-// the stop file by which it asks a live recording to finish. All three live in
-// the folder the downloader runs in.
-//
-// hds_status.txt is replaced whole (written to hds_status.txt.tmp, then
-// renamed), so a reader never sees half of it. It is text, one field a line:
-// a name, a space, and the value. Readers skip names they do not know; the
-// first line names the format and its version.
-//
-//   hds-status 1
-//   state running          running, finished, stopped (a live recording ended
-//                          on request, its video complete) or failed
-//   stream vod             vod (on demand) or live
-//   fragments 126 300      fragments joined, and the total known so far
-//   bytes 13107200         bytes written to the video
-//   elapsed 42500          milliseconds since the downloader started
-//   speed 1250000          bytes a second over the last few seconds (the file is
-//                          renewed at least once a second while the download waits)
-//   media 126000           milliseconds of media written
-//   saved NAME             once finished or stopped: a video file, one line each
-//   error KIND ARGS...     once failed, the cause (below)
-//   message TEXT           once failed: the downloader's own words, one line
-//
-// Causes: "manifest STATUS" and "bootstrap STATUS" (the HTTP status, 0 when
-// no answer came), "denied STATUS WHAT" (401 or 403 for the manifest or the
-// bootstrap), "fragment STATUS NAME" (a fragment that stayed unavailable, 0
-// when no answer came), "drm" (protected or encrypted content, exit code 2),
-// "php-extension NAME" (curl or SimpleXML is missing), "not-manifest" and
-// "other".
-//
-// hds_log.txt collects the console's lines. A file named hds_stop ends a live
-// recording as if the stream had ended: what was joined is kept and the video
-// takes its final name.
+// the stop file by which it asks a live recording to finish. Their places and
+// format: docs/status-file.md.
 declare(strict_types=1);
 
 const kStatusFileName = 'hds_status.txt';
