@@ -124,6 +124,12 @@ final class FragmentRun
   }
 }
 
+// The kinds of discontinuity that a marker of the fragment runs gives.
+const kEndOfPresentation = 0;
+const kNumberingDiscontinuity = 1;
+const kTimestampDiscontinuity = 2;
+const kBothDiscontinuities = 3;
+
 const kLiveFragmentsPerSegment = 0xFFFFFFFF;
 const kMaxFragmentNumber = 0xFFFFFFFF;
 
@@ -138,6 +144,7 @@ final class Bootstrap
   public int $fragment_timescale = 1000;
   /** @var FragmentRun[] */
   public array $fragment_runs = [];
+  private ?array $gaps_ = null;
 
   public static function Parse(string $data): Bootstrap
   {
@@ -212,23 +219,41 @@ final class Bootstrap
     }
   }
 
-  // The number of the first fragment; numbers run on continuously from it.
+  // The number of the first fragment: that of the first run of fragments.
+  // Markers (a zero duration) are no fragments, whatever number they hold.
   public function FirstFragment(): int
   {
     foreach ($this->fragment_runs as $run) {
-      if ($run->first > 0) {
+      if (!$run->IsMarker() && $run->first > 0) {
         return $run->first;
       }
     }
     return 1;
   }
 
-  // The fragment number just past the end of the presentation, when marked.
-  public function EndMarker(): ?int
+  // Whether a marker says that the presentation has ended.
+  public function HasEnded(): bool
   {
     foreach ($this->fragment_runs as $run) {
-      if ($run->IsMarker() && $run->discontinuity === 0) {
-        return $run->first;
+      if ($run->IsMarker() && $run->discontinuity === kEndOfPresentation) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The last fragment by the end-of-presentation marker, when the marker
+  // numbers it: it holds the number just past the end. Packagers also write
+  // 0 there, or a number that is no later than the run before it; then the
+  // other counts say where the stream ends.
+  private function EndBound(): ?int
+  {
+    $run_first = null;
+    foreach ($this->fragment_runs as $run) {
+      if (!$run->IsMarker()) {
+        $run_first = $run->first;
+      } elseif ($run->discontinuity === kEndOfPresentation) {
+        return $run_first !== null && $run->first > $run_first ? $run->first - 1 : null;
       }
     }
     return null;
@@ -240,10 +265,62 @@ final class Bootstrap
   public function LastFragment(): int
   {
     $last = $this->LastBySegments() ?? $this->LastByTime();
-    $end = $this->EndMarker();
+    $end = $this->EndBound();
     // Fragment numbers are 32-bit fields: a count beyond them can only be a
     // claim, and the download stops at the first fragment that is missing.
-    return min($end === null ? $last : min($last, $end - 1), kMaxFragmentNumber);
+    return min($end === null ? $last : min($last, $end), kMaxFragmentNumber);
+  }
+
+  // The first fragment numbered $n or later: numbers that a numbering
+  // discontinuity skips have no fragment.
+  public function FragmentFrom(int $n): int
+  {
+    foreach ($this->Gaps() as [$from, $to]) {
+      if ($n >= $from && $n <= $to) {
+        $n = $to + 1;
+      }
+    }
+    return $n;
+  }
+
+  // The fragments numbered $first to $last, without those of the gaps.
+  public function CountFragments(int $first, int $last): int
+  {
+    $count = max(0, $last - $first + 1);
+    foreach ($this->Gaps() as [$from, $to]) {
+      $count -= max(0, min($to, $last) - max($from, $first) + 1);
+    }
+    return max(0, $count);
+  }
+
+  // The numbers without a fragment, as [from, to] in order: a numbering
+  // discontinuity marker holds the first number that the run before it does
+  // not reach, and the run after it the number where the fragments resume.
+  private function Gaps(): array
+  {
+    if ($this->gaps_ !== null) {
+      return $this->gaps_;
+    }
+    $gaps = [];
+    $run_first = null;
+    $skip_from = null;
+    foreach ($this->fragment_runs as $run) {
+      if ($run->IsMarker()) {
+        $numbering = $run->discontinuity === kNumberingDiscontinuity
+                     || $run->discontinuity === kBothDiscontinuities;
+        if ($numbering && $run_first !== null && $run->first > $run_first) {
+          $skip_from = $run->first;
+        }
+        continue;
+      }
+      if ($skip_from !== null && $run->first > $skip_from) {
+        $gaps[] = [$skip_from, $run->first - 1];
+      }
+      $skip_from = null;
+      $run_first = $run->first;
+    }
+    usort($gaps, fn($a, $b) => $a[0] <=> $b[0]);
+    return $this->gaps_ = $gaps;
   }
 
   private function LastBySegments(): ?int

@@ -63,12 +63,12 @@ final class Downloader
     if ($live) {
       $this->DownloadLive($bootstrap);
     } else {
-      $first = $this->o_->start ?? $bootstrap->FirstFragment();
+      $first = $bootstrap->FragmentFrom($this->o_->start ?? $bootstrap->FirstFragment());
       $last = $bootstrap->LastFragment();
       if ($last < $first) {
         throw new HdsError('The stream has no fragments to download', kExitFailure);
       }
-      $this->total_ = $last - $first + 1;
+      $this->total_ = $bootstrap->CountFragments($first, $last);
       $this->log_->Info("Fragments: {$this->total_} (from $first to $last)");
       $this->DownloadRange($bootstrap, $first, $last);
     }
@@ -144,8 +144,9 @@ final class Downloader
     $next = $this->o_->start ?? max($bootstrap->FirstFragment(), $edge - kLiveBacklog + 1);
     $this->log_->Info("Live stream: starting at fragment $next");
     for ($idle = 0;;) {
+      $next = $bootstrap->FragmentFrom($next);
       if ($next <= $edge) {
-        $this->total_ += $edge - $next + 1;
+        $this->total_ += $bootstrap->CountFragments($next, $edge);
         if (!$this->DownloadRange($bootstrap, $next, $edge)) {
           return $this->status_->StopRequested()
             ? 'a stop was asked for'
@@ -156,7 +157,7 @@ final class Downloader
       } elseif (++$idle > kLiveIdlePolls) {
         return 'the live stream brought no new fragments for ' . kLiveIdlePolls . ' polls';
       }
-      if (!$bootstrap->live || $bootstrap->EndMarker() !== null) {
+      if (!$bootstrap->live || $bootstrap->HasEnded()) {
         return 'the live stream has ended';
       }
       $this->status_->Sleep(min(4.0, max(0.25, $bootstrap->FragmentSeconds())));
@@ -174,12 +175,12 @@ final class Downloader
   // claims. Returns false when --duration was reached.
   private function DownloadRange(Bootstrap $bootstrap, int $first, int $last): bool
   {
-    $next = $first;  // the next fragment to join
-    $queued = $first;  // the next fragment to hand out
+    $next = $bootstrap->FragmentFrom($first);  // the next fragment to join
+    $queued = $next;  // the next fragment to hand out
     $ready = [];
     $stopped = false;
     $window = max(kFetchWindow, 2 * $this->o_->parallel);
-    $join = function () use (&$next, &$ready, &$stopped): bool {
+    $join = function () use (&$next, &$ready, &$stopped, $bootstrap): bool {
       while (!$stopped && isset($ready[$next])) {
         $path = $ready[$next];
         unset($ready[$next]);
@@ -191,7 +192,7 @@ final class Downloader
         if ($this->o_->play) {
           @unlink($path);
         }
-        $next++;
+        $next = $bootstrap->FragmentFrom($next + 1);
       }
       return !$stopped;
     };
@@ -205,7 +206,8 @@ final class Downloader
       $window
     ): ?FetchJob {
       while ($join() && $queued <= $last && $queued - $next < $window) {
-        $n = $queued++;
+        $n = $queued;
+        $queued = $bootstrap->FragmentFrom($queued + 1);
         $name = 'Seg' . $bootstrap->SegmentOf($n) . "-Frag$n";
         $path = $this->fragment_base_ . $name;
         if (is_file($path)) {

@@ -226,3 +226,22 @@ function SourceFrom(string $srv_dir, int $from_ms): array
     array_map(fn($t) => [$t[0], $t[1] - $from_ms, $t[2]], array_values($tags))
   );
 }
+
+// The numbers of the fragments requested so far, sorted.
+function FragmentNumbers(FixtureServer $server): array
+{
+  $frags = array_values(array_filter($server->Requests(), fn($r) => str_contains($r, 'Frag')));
+  $numbers = array_map(fn($r) => (int)substr($r, strrpos($r, 'Frag') + 4), $frags);
+  sort($numbers);
+  return $numbers;
+}
+
+// Reads the downloader's modules into this process, for tests of its parts.
+function RequireDownloader(): void
+{
+  $dir = dirname(Script()) . '/hds';
+  $modules = ['error', 'cli', 'console', 'box', 'bootstrap', 'fragment', 'flv', 'status'];
+  foreach ($modules as $module) {
+    require_once "$dir/$module.php";
+  }
+}

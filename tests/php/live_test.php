@@ -12,6 +12,7 @@ require __DIR__ . '/hds_test_lib.php';
 $ends = [
   'the live bit clears' => ['bit', [], 'the live stream has ended'],
   'the end-of-presentation marker comes' => ['eop', [], 'the live stream has ended'],
+  'an end marker numbered 0 comes' => ['eop0', [], 'the live stream has ended'],
   'the stream stops growing' => ['stall', [], 'no new fragments for 10 polls'],
   'a sliding window of 5 ends' => ['bit', ['--window', '5'], 'the live stream has ended'],
 ];
@@ -89,12 +90,3 @@ Check(
 );
 
 FinishChecks();
-
-// The fragment numbers requested so far, in order.
-function FragmentNumbers(FixtureServer $server): array
-{
-  $frags = array_values(array_filter($server->Requests(), fn($r) => str_contains($r, 'Frag')));
-  $numbers = array_map(fn($r) => (int)substr($r, strrpos($r, 'Frag') + 4), $frags);
-  sort($numbers);
-  return $numbers;
-}
