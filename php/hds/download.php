@@ -211,9 +211,15 @@ final class Downloader
         $name = 'Seg' . $bootstrap->SegmentOf($n) . "-Frag$n";
         $path = $this->fragment_base_ . $name;
         if (is_file($path)) {
-          $this->log_->Debug("$name is already on disk");
-          $ready[$n] = $path;
-          continue;
+          // A file that an earlier run left damaged is fetched again rather
+          // than failing every run at the join.
+          $fault = FragmentFault($path);
+          if ($fault === null) {
+            $this->log_->Debug("$name is already on disk");
+            $ready[$n] = $path;
+            continue;
+          }
+          $this->log_->Debug("$name on disk cannot be joined ($fault); fetching it again");
         }
         $query = JoinQueries($this->media_->query, $this->Token());
         $url = $this->media_->url . $name . ($query !== '' ? "?$query" : '');

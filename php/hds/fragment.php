@@ -23,27 +23,6 @@ function ReadBoxHeader($fp, int $file_size): ?BoxHeader
   return $box;
 }
 
-// The fragment's first mdat box, or null.
-function FindMediaBox(string $path): ?BoxHeader
-{
-  $fp = @fopen($path, 'rb');
-  if ($fp === false) {
-    return null;
-  }
-  $size = filesize($path);
-  try {
-    while (($box = ReadBoxHeader($fp, $size)) !== null) {
-      if ($box->type === 'mdat') {
-        return $box;
-      }
-      fseek($fp, $box->end);
-    }
-    return null;
-  } finally {
-    fclose($fp);
-  }
-}
-
 // Whether a tag is media that the output takes: audio, video or script data
 // with a payload, and the reserved bits clear. Anything else in an mdat is
 // padding or damage.
@@ -66,30 +45,37 @@ function TagLength(string $head): int
   return (ord($head[1]) << 16) | (ord($head[2]) << 8) | ord($head[3]);
 }
 
-// Why a fragment file cannot be joined, or null when it can: it needs an mdat
-// box whose tags stay inside it, at least one of them media.
+// Why a fragment file cannot be joined, or null when it can. The join
+// (FlvWriter::AppendFragment) takes the tags of every mdat box, and refuses a
+// tag that runs past its box; so each mdat box is read here the same way. At
+// least one tag must be media.
 function FragmentFault(string $path): ?string
 {
-  $box = FindMediaBox($path);
-  if ($box === null) {
-    return 'no media data in the answer';
-  }
-  [$pos, $end] = [$box->payload, $box->end];
-  $fp = fopen($path, 'rb');
+  $fp = @fopen($path, 'rb');
   if ($fp === false) {
     return 'cannot read it back';
   }
+  $size = filesize($path);
   try {
+    $boxes = 0;
     $media = false;
-    while ($pos + 11 <= $end) {
-      fseek($fp, $pos);
-      $head = fread($fp, 11);
-      $length = TagLength($head);
-      if ($pos + 11 + $length > $end) {
-        return 'a tag runs past its data';
+    while (($box = ReadBoxHeader($fp, $size)) !== null) {
+      if ($box->type === 'mdat') {
+        $boxes++;
+        for ($pos = $box->payload; $pos + 11 <= $box->end; $pos += 11 + $length + 4) {
+          fseek($fp, $pos);
+          $head = fread($fp, 11);
+          $length = TagLength($head);
+          if ($pos + 11 + $length > $box->end) {
+            return 'a tag runs past its data';
+          }
+          $media = $media || IsMediaTag(ord($head[0]), $length);
+        }
       }
-      $media = $media || IsMediaTag(ord($head[0]), $length);
-      $pos += 11 + $length + 4;
+      fseek($fp, $box->end);
+    }
+    if ($boxes === 0) {
+      return 'no media data in the answer';
     }
     return $media ? null : 'no media tags in its data';
   } finally {

@@ -114,4 +114,36 @@ Check(
 );
 $server->Stop();
 
+// A fragment whose second mdat box holds a tag that runs past the box: the
+// join would refuse it, so it is retried like any damaged answer, and nothing
+// of it is left to fail a later run.
+$srv_dir = MakeStream('overrun', ['--fragments', '3', '--garbage', '2=overrun']);
+$server = new FixtureServer($srv_dir);
+$dir = TempFolder('overrun-out');
+[$rc, , $err] = RunHds(['--manifest', $server->Url('manifest.f4m'), '--retries', '2'], $dir);
+$tries = count(array_filter($server->Requests(), fn($r) => str_ends_with($r, 'Frag2')));
+Check(
+  $rc === 1 && $tries === 2 && !glob("$dir/*Frag2*")
+    && str_contains($err, 'Seg1-Frag2 is damaged after 2 tries (a tag runs past its data)'),
+  'a tag past the end of a second mdat box: retried, then named as damaged',
+  "rc=$rc tries=$tries $err " . implode(' ', ListFiles($dir))
+);
+$damaged = file_get_contents("$srv_dir/media_1000Seg1-Frag2");
+$server->Stop();
+// The same fragment, left on disk by an earlier run, is fetched again.
+$srv_dir = MakeStream('whole', ['--fragments', '3']);
+$server = new FixtureServer($srv_dir);
+$dir = TempFolder('overrun-rerun');
+$manifest = $server->Url('manifest.f4m');
+file_put_contents("$dir/" . md5($manifest) . '_media_1000_Seg1-Frag2', $damaged);
+[$rc, , $err] = RunHds(['--manifest', $manifest, '--outfile', 'w'], $dir);
+$tries = count(array_filter($server->Requests(), fn($r) => str_ends_with($r, 'Frag2')));
+Check(
+  $rc === 0 && $tries === 1
+    && @file_get_contents("$dir/w.flv") === file_get_contents("$srv_dir/source.flv"),
+  'a damaged fragment left on disk is fetched again',
+  "rc=$rc tries=$tries $err"
+);
+$server->Stop();
+
 FinishChecks();
