@@ -49,7 +49,7 @@ final class FlvWriter
     if ($fp === false) {
       throw new HdsError("Cannot read the fragment file $path", kExitFailure);
     }
-    $size = filesize($path);
+    $size = OpenFileSize($fp);
     try {
       while (($box = ReadBoxHeader($fp, $size)) !== null) {
         if ($box->type === 'mdat') {

@@ -23,6 +23,13 @@ function ReadBoxHeader($fp, int $file_size): ?BoxHeader
   return $box;
 }
 
+// The size of an open file. filesize() would answer from PHP's cache of an
+// earlier look at the same path, which may be that of an earlier answer.
+function OpenFileSize($fp): int
+{
+  return fstat($fp)['size'];
+}
+
 // Whether a tag is media that the output takes: audio, video or script data
 // with a payload, and the reserved bits clear. Anything else in an mdat is
 // padding or damage.
@@ -55,7 +62,7 @@ function FragmentFault(string $path): ?string
   if ($fp === false) {
     return 'cannot read it back';
   }
-  $size = filesize($path);
+  $size = OpenFileSize($fp);
   try {
     $boxes = 0;
     $media = false;
