@@ -16,7 +16,11 @@ add_custom_target(batch_interpreter)
 add_subdirectory(runner)
 # tolvex is a GUI program that shows no window, and ships as tolvex.dll.
 set_target_properties(tolvex PROPERTIES WIN32_EXECUTABLE TRUE SUFFIX "")
+# What ships carries no debug information.
+target_link_options(tolvex PRIVATE -s)
 add_subdirectory(app)
+# quenlo.exe's icon, which the installer shows too (made in app/win32).
+set(QUENLO_ICON_FILE ${CMAKE_BINARY_DIR}/app/win32/quenlo.ico)
 add_subdirectory(app/win32)
 
 # The php folder: the downloader script and its modules. PHP itself is not
@@ -35,7 +39,7 @@ endforeach()
 # ends; the texts hold no @ for it to expand.
 find_program(QUENLO_ICONV iconv REQUIRED)
 set(QUENLO_SHIPPED_TEXTS
-    ${CMAKE_SOURCE_DIR}/app/使用说明.txt ${QUENLO_SHIP_DIR}/使用说明.txt
+    ${CMAKE_SOURCE_DIR}/cmake/windows/instructions.txt ${QUENLO_SHIP_DIR}/使用说明.txt
     ${CMAKE_SOURCE_DIR}/cmake/windows/php-readme.txt ${QUENLO_PHP_DIR}/PHP-README.txt)
 set(QUENLO_SHIPPED_TEXT_FILES)
 while(QUENLO_SHIPPED_TEXTS)
@@ -51,6 +55,7 @@ while(QUENLO_SHIPPED_TEXTS)
   list(APPEND QUENLO_SHIPPED_TEXT_FILES ${target})
 endwhile()
 add_custom_target(shipped_texts ALL DEPENDS ${QUENLO_SHIPPED_TEXT_FILES})
+include(cmake/windows/package.cmake)
 
 option(BUILD_TESTING "Build the tests (GoogleTest from its sources)" ON)
 if(BUILD_TESTING)

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kWidth = 308;
 constexpr int kHeight = 214;
-constexpr char kAboutClass[] = "QuenloAboutWindow";
+constexpr wchar_t kAboutClass[] = L"QuenloAboutWindow";
 
 enum ControlId : int { kProductLabel = 101, kContactLabel, kOkButton };
 
@@ -36,10 +36,10 @@ void RestoreOthers(AboutState& state) {
 
 LRESULT CALLBACK AboutProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE)
-    SetWindowLongPtrA(
+    SetWindowLongPtrW(
         window, GWLP_USERDATA,
-        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams));
-  auto* state = reinterpret_cast<AboutState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
+  auto* state = reinterpret_cast<AboutState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (message) {
     case WM_COMMAND:
       // The close is queued: the click handler returns before the window goes.
@@ -60,7 +60,7 @@ LRESULT CALLBACK AboutProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       if (state) state->destroyed = true;
       return 0;
   }
-  return DefWindowProcA(window, message, wparam, lparam);
+  return DefWindowProcW(window, message, wparam, lparam);
 }
 
 BOOL CALLBACK DisableOther(HWND window, LPARAM lparam) {
@@ -72,39 +72,39 @@ BOOL CALLBACK DisableOther(HWND window, LPARAM lparam) {
 }
 
 HFONT CreateProductFont() {
-  return CreateFontA(-18, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+  return CreateFontW(-Scaled(18), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH,
-                     util::Ansi("微软雅黑").c_str());
+                     ScreenText(util::Ansi("微软雅黑")).c_str());
 }
 
 }  // namespace
 
 void AboutCommand() {
-  WNDCLASSEXA about_class = {};
+  WNDCLASSEXW about_class = {};
   about_class.cbSize = sizeof about_class;
   about_class.lpfnWndProc = AboutProc;
-  about_class.hInstance = GetModuleHandleA(nullptr);
+  about_class.hInstance = GetModuleHandleW(nullptr);
   about_class.hCursor = LoadCursor(nullptr, IDC_ARROW);
   about_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   about_class.lpszClassName = kAboutClass;
-  RegisterClassExA(&about_class);  // fails harmlessly when already registered
+  RegisterClassExW(&about_class);  // fails harmlessly when already registered
 
   AboutState state;
   // A tool window has no taskbar button; a caption without WS_SYSMENU has
   // no close box.
-  state.window = CreateWindowExA(WS_EX_TOOLWINDOW, kAboutClass, util::Ansi("关于").c_str(),
-                                 WS_POPUP | WS_CAPTION, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), &state);
+  state.window = CreateWindowExW(
+      WS_EX_TOOLWINDOW, kAboutClass, ScreenText(util::Ansi("关于")).c_str(), WS_POPUP | WS_CAPTION,
+      0, 0, Scaled(kWidth), Scaled(kHeight), nullptr, nullptr, GetModuleHandleW(nullptr), &state);
   if (state.window == nullptr) return;
   const DWORD label = SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX;
-  HWND product =
-      AddControl(state.window, "STATIC", "Quenlo V3.0", label, 0, kProductLabel, {58, 16, 185, 40});
+  HWND product = AddControl(state.window, L"STATIC", "Quenlo V3.0", label, 0, kProductLabel,
+                            {58, 16, 185, 40});
   state.product_font = CreateProductFont();
-  SendMessageA(product, WM_SETFONT, reinterpret_cast<WPARAM>(state.product_font), FALSE);
+  SendMessageW(product, WM_SETFONT, reinterpret_cast<WPARAM>(state.product_font), FALSE);
   const std::string number = ReadMakerContact().number;
-  AddControl(state.window, "STATIC", number.empty() ? util::Ansi("版本 3.0 测试版") : number, label,
-             0, kContactLabel, {95, 96, 112, 32});
-  HWND ok = AddControl(state.window, "BUTTON", util::Ansi("知道了"),
+  AddControl(state.window, L"STATIC", number.empty() ? util::Ansi("版本 3.0 测试版") : number,
+             label, 0, kContactLabel, {95, 96, 112, 32});
+  HWND ok = AddControl(state.window, L"BUTTON", util::Ansi("知道了"),
                        WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER, 0, kOkButton,
                        {106, 136, 89, 32});
   CentreOnScreen(state.window, kWidth, kHeight);

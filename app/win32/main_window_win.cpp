@@ -1,5 +1,7 @@
 #include "app/win32/main_window_win.h"
 
+#include <algorithm>
+
 #include "app/win32/main_window_ids.h"
 #include "util/ansi.h"
 
@@ -8,9 +10,14 @@ namespace {
 constexpr int kWidth = 591;
 constexpr int kHeight = 287;
 constexpr int kStatusPartRight = 585;
+constexpr int kProgressBarWidth = 72;
+constexpr int kFiguresInset = 6;
 constexpr UINT_PTR kPollTimerId = 1000;
-constexpr char kWindowClass[] = "QuenloMainWindow";
-constexpr char kTimerClass[] = "QuenloPollTimer";
+constexpr wchar_t kWindowClass[] = L"QuenloMainWindow";
+constexpr wchar_t kTimerClass[] = L"QuenloPollTimer";
+// Longer than any figures a download shows after its percentage: four-digit
+// fragment counts, hundreds of megabytes, an hour's time.
+constexpr char kWidestFigures[] = "100%  9999/9999 片段  999.9 MB  99.9 MB/s  剩余 9:59:59";
 
 const COLORREF kFieldLabelColour = RGB(0, 136, 255);
 const COLORREF kMarkColour = RGB(255, 0, 0);
@@ -18,22 +25,30 @@ const COLORREF kEditTextColour = RGB(64, 0, 128);
 const COLORREF kEditBackground = RGB(255, 255, 255);
 
 void RegisterClasses(WNDPROC window_proc, WNDPROC timer_proc) {
-  WNDCLASSEXA window_class = {};
+  // The program's icon (resource 1), in the caption's size and Alt+Tab's.
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW window_class = {};
   window_class.cbSize = sizeof window_class;
   window_class.lpfnWndProc = window_proc;
-  window_class.hInstance = GetModuleHandleA(nullptr);
+  window_class.hInstance = instance;
   window_class.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  window_class.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+  window_class.hIcon =
+      static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  window_class.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                       GetSystemMetrics(SM_CXSMICON),
+                                                       GetSystemMetrics(SM_CYSMICON), 0));
+  if (window_class.hIcon == nullptr) window_class.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   window_class.lpszClassName = kWindowClass;
-  RegisterClassExA(&window_class);
+  RegisterClassExW(&window_class);
 
-  WNDCLASSEXA timer_class = {};
+  WNDCLASSEXW timer_class = {};
   timer_class.cbSize = sizeof timer_class;
   timer_class.lpfnWndProc = timer_proc;
-  timer_class.hInstance = GetModuleHandleA(nullptr);
+  timer_class.hInstance = instance;
   timer_class.lpszClassName = kTimerClass;
-  RegisterClassExA(&timer_class);
+  RegisterClassExW(&timer_class);
 }
 
 // The table's entry of a control or menu identifier; nullptr for none.
@@ -43,6 +58,19 @@ const Spec* EntryOf(const Spec (&table)[kCount], int first_id, int id) {
   return index >= 0 && index < static_cast<int>(kCount) ? &table[index] : nullptr;
 }
 
+// The width of the text in the window's font, in pixels.
+int TextWidth(HWND window, const std::string& text) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
+  const std::wstring wide = ScreenText(text);
+  SIZE size = {};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return size.cx;
+}
+
+// Edit boxes hold addresses, which go on as ANSI text.
 std::string WindowText(HWND window) {
   std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
   text.resize(
@@ -53,7 +81,7 @@ std::string WindowText(HWND window) {
 }  // namespace
 
 Win32MainWindow::Win32MainWindow(MainWindowActions actions) : actions_(std::move(actions)) {
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
   RegisterClasses(WindowProc, TimerProc);
   edit_brush_ = CreateSolidBrush(kEditBackground);
@@ -61,9 +89,9 @@ Win32MainWindow::Win32MainWindow(MainWindowActions actions) : actions_(std::move
   // Caption, system menu and close box on a fixed border; no minimise or
   // maximise box, no extended style.
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  window_ = CreateWindowExA(0, kWindowClass, util::Ansi(kMainWindowTitle).c_str(), style,
-                            CW_USEDEFAULT, CW_USEDEFAULT, kWidth, kHeight, nullptr, nullptr,
-                            GetModuleHandleA(nullptr), this);
+  window_ = CreateWindowExW(0, kWindowClass, ScreenText(util::Ansi(kMainWindowTitle)).c_str(),
+                            style, CW_USEDEFAULT, CW_USEDEFAULT, Scaled(kWidth), Scaled(kHeight),
+                            nullptr, nullptr, GetModuleHandleW(nullptr), this);
   BuildMenu();
   BuildControls();
   CentreOnScreen(window_, kWidth, kHeight);
@@ -84,9 +112,10 @@ void Win32MainWindow::BuildMenu() {
   HMENU help = CreatePopupMenu();
   int id = kFirstMenuItemId;
   for (const MenuItemSpec& item : kHelpMenuItems)
-    AppendMenuA(help, MF_STRING, id++, util::Ansi(item.text).c_str());
+    AppendMenuW(help, MF_STRING, id++, ScreenText(util::Ansi(item.text)).c_str());
   HMENU bar = CreateMenu();
-  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), util::Ansi(kHelpMenuText).c_str());
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help),
+              ScreenText(util::Ansi(kHelpMenuText)).c_str());
   SetMenu(window_, bar);
 }
 
@@ -99,45 +128,89 @@ void Win32MainWindow::BuildControls() {
     const std::string text = util::Ansi(spec.text);
     switch (spec.kind) {
       case ControlKind::kFieldLabel:
-        AddControl(window_, "STATIC", text, label | SS_LEFT, 0, id, spec.area);
+        AddControl(window_, L"STATIC", text, label | SS_LEFT, 0, id, spec.area);
         break;
       case ControlKind::kMark:
-        AddControl(window_, "STATIC", text, label | SS_CENTER, 0, id, spec.area);
+        AddControl(window_, L"STATIC", text, label | SS_CENTER, 0, id, spec.area);
         break;
       case ControlKind::kEdit: {
-        HWND box = AddControl(window_, "EDIT", text, edit, WS_EX_STATICEDGE, id, spec.area);
+        HWND box = AddControl(window_, L"EDIT", text, edit, WS_EX_STATICEDGE, id, spec.area);
         // 0: the system's largest length.
-        SendMessageA(box, EM_LIMITTEXT, 0, 0);
+        SendMessageW(box, EM_LIMITTEXT, 0, 0);
         (spec.box == EditBox::kManifest ? manifest_edit_ : fragment_edit_) = box;
         break;
       }
       case ControlKind::kButton:
-        AddControl(window_, "BUTTON", text, button, 0, id, spec.area);
+        AddControl(window_, L"BUTTON", text, button, 0, id, spec.area);
         break;
     }
     ++id;
   }
 
   // Docked at the bottom, without size grip, one part up to 585.
-  status_bar_ = AddControl(window_, STATUSCLASSNAMEA, "", CCS_BOTTOM, 0, kStatusBarId, {});
-  int parts[] = {kStatusPartRight};
-  SendMessageA(status_bar_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));
+  status_bar_ = AddControl(window_, STATUSCLASSNAMEW, "", CCS_BOTTOM, 0, kStatusBarId, {});
+  SetStatusParts(false);
   ShowStatusText(util::Ansi(kReadyStatusText));
+  // While a download runs, the status text gives way to a progress bar and
+  // its figures, in parts of their own.
+  progress_bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | PBS_SMOOTH, 0, 0, 0, 0,
+                                  status_bar_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(progress_bar_, PBM_SETRANGE32, 0, 100);
 
   // PollTimer lives on an invisible child window of its own.
-  timer_window_ = CreateWindowExA(0, kTimerClass, "", WS_CHILD, 0, 0, 0, 0, window_, nullptr,
-                                  GetModuleHandleA(nullptr), this);
+  timer_window_ = CreateWindowExW(0, kTimerClass, L"", WS_CHILD, 0, 0, 0, 0, window_, nullptr,
+                                  GetModuleHandleW(nullptr), this);
+}
+
+void Win32MainWindow::SetStatusParts(bool progress) {
+  const int right = Scaled(kStatusPartRight);
+  if (!progress) {
+    int parts[] = {right};
+    SendMessageW(status_bar_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));
+    return;
+  }
+  // The figures keep the width of the widest they can say, so that the bar
+  // stays put as they grow.
+  const int figures =
+      TextWidth(status_bar_, util::Ansi(kWidestFigures)) + 2 * Scaled(kFiguresInset);
+  const int bar_right = std::max(right / 3, right - figures);
+  int parts[] = {std::max(0, bar_right - Scaled(kProgressBarWidth)), bar_right, right};
+  SendMessageW(status_bar_, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+  RECT place = {};
+  SendMessageW(status_bar_, SB_GETRECT, 1, reinterpret_cast<LPARAM>(&place));
+  SetWindowPos(progress_bar_, nullptr, place.left, place.top, place.right - place.left,
+               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32MainWindow::RenderStatusText(const std::string& text) {
-  const std::string shown = progress_text_.empty() ? text : text + "  " + progress_text_;
-  SendMessageA(status_bar_, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+  SendMessageW(status_bar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(ScreenText(text).c_str()));
 }
 
 void Win32MainWindow::ShowProgress(const ProgressView* view) {
-  // The bar's one part carries the figures after the status text.
-  progress_text_ = view == nullptr ? std::string() : view->bar_text + "  " + view->figures;
-  RenderStatusText(StatusText());
+  const bool shown = progress_shown_;
+  progress_shown_ = view != nullptr;
+  if (view == nullptr) {
+    if (!shown) return;
+    ShowWindow(progress_bar_, SW_HIDE);
+    SetStatusParts(false);
+    RenderStatusText(StatusText());
+    return;
+  }
+  if (!shown) {
+    SetStatusParts(true);
+    RenderStatusText(StatusText());
+  }
+  // A live stream has no end to measure: the bar runs as a marquee.
+  const LONG_PTR style = GetWindowLongPtrW(progress_bar_, GWL_STYLE);
+  const bool live = view->percent < 0;
+  if (live != ((style & PBS_MARQUEE) != 0)) {
+    SetWindowLongPtrW(progress_bar_, GWL_STYLE, live ? style | PBS_MARQUEE : style & ~PBS_MARQUEE);
+    SendMessageW(progress_bar_, PBM_SETMARQUEE, live, 0);
+  }
+  if (!live) SendMessageW(progress_bar_, PBM_SETPOS, std::min(view->percent, 100), 0);
+  const std::string figures = view->bar_text + "  " + view->figures;
+  SendMessageW(status_bar_, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(ScreenText(figures).c_str()));
+  if (!shown) ShowWindow(progress_bar_, SW_SHOWNA);
 }
 
 void Win32MainWindow::RestartPollTimer(int milliseconds) {
@@ -158,28 +231,28 @@ LRESULT CALLBACK Win32MainWindow::WindowProc(HWND window, UINT message, WPARAM w
                                              LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* self =
-        static_cast<Win32MainWindow*>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
+        static_cast<Win32MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     self->window_ = window;
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
-  auto* self = reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   return self ? self->Handle(message, wparam, lparam)
-              : DefWindowProcA(window, message, wparam, lparam);
+              : DefWindowProcW(window, message, wparam, lparam);
 }
 
 LRESULT CALLBACK Win32MainWindow::TimerProc(HWND window, UINT message, WPARAM wparam,
                                             LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    SetWindowLongPtrA(
+    SetWindowLongPtrW(
         window, GWLP_USERDATA,
-        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams));
+        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
   }
-  auto* self = reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (message == WM_TIMER && wparam == kPollTimerId && self) {
     RunAction(self->actions_, &MainWindowActions::poll_tick);
     return 0;
   }
-  return DefWindowProcA(window, message, wparam, lparam);
+  return DefWindowProcW(window, message, wparam, lparam);
 }
 
 LRESULT Win32MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -204,7 +277,7 @@ LRESULT Win32MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return reinterpret_cast<LRESULT>(edit_brush_);
     case WM_SIZE:
       // The bar docks itself at the bottom when its parent changes size.
-      SendMessageA(status_bar_, WM_SIZE, 0, 0);
+      SendMessageW(status_bar_, WM_SIZE, 0, 0);
       return 0;
     case WM_CLOSE:
       // A disabled window (under a message box or the About window) takes
@@ -223,5 +296,5 @@ LRESULT Win32MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       PostQuitMessage(0);
       return 0;
   }
-  return DefWindowProcA(window_, message, wparam, lparam);
+  return DefWindowProcW(window_, message, wparam, lparam);
 }

@@ -5,7 +5,8 @@
 #include "app/progress_view.h"
 #include "app/win32/win32_window.h"
 
-// Quenlo's main window as a native window: 591 x 287 outside, centred, a
+// Quenlo's main window as a native window: 591 x 287 outside at 96 DPI
+// (scaled with the system's DPI), centred, a
 // caption with system menu and close box on a fixed border, HelpMenu, the
 // labels, edit boxes and buttons at their places, StatusBar docked at the
 // bottom and PollTimer on an invisible child window of its own (timer 1000).
@@ -35,15 +36,19 @@ class Win32MainWindow : public CommandWindow {
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void BuildMenu();
   void BuildControls();
+  // One status part up to the bar's right end; or, with `progress`, the
+  // status text, the progress bar and its figures.
+  void SetStatusParts(bool progress);
 
   const MainWindowActions actions_;
   HWND window_ = nullptr;
   HWND manifest_edit_ = nullptr;
   HWND fragment_edit_ = nullptr;
   HWND status_bar_ = nullptr;
+  HWND progress_bar_ = nullptr;  // a child of the status bar, shown while a download runs
   HWND timer_window_ = nullptr;
   HBRUSH edit_brush_ = nullptr;
-  std::string progress_text_;  // shown after the status text while a download runs
+  bool progress_shown_ = false;
   bool timer_running_ = false;
   bool closed_ = false;
 };

@@ -1,5 +1,6 @@
-// The shared user-interface operations on the native windows: MessageBoxA,
-// the status bar's SB_SETTEXTA, SetTimer and a PeekMessageA pump.
+// The shared user-interface operations on the native windows: MessageBoxW
+// with the texts converted from code page 936, SetTimer and a PeekMessageW
+// pump.
 #include "app/ui_operations.h"
 #include "app/win32/win32_window.h"
 #include "app/win32/window_loop.h"
@@ -14,8 +15,8 @@ constexpr int kSystemModal = MB_SYSTEMMODAL;
 // `filter` narrows what is fetched (PM_QS_* flags), 0 for everything.
 void Pump(UINT filter) {
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | filter) && msg.message != WM_QUIT) {
-    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | filter)) break;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | filter) && msg.message != WM_QUIT) {
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | filter)) break;
     DispatchWindowMessage(&msg);
   }
 }
@@ -30,7 +31,7 @@ void ShowMessage(const std::string& text, int flags, const std::string& title) {
   }
   UINT style = static_cast<UINT>(flags);
   if ((flags & kSystemModal) == 0) style |= kTaskModal;
-  MessageBoxA(nullptr, text.c_str(), title.c_str(), style);
+  MessageBoxW(nullptr, ScreenText(text).c_str(), ScreenText(title).c_str(), style);
 }
 
 void PumpMessages() { Pump(0); }

@@ -1,17 +1,44 @@
 #include "app/win32/win32_window.h"
 
-HWND AddControl(HWND parent, const char* window_class, const std::string& text, DWORD style,
+std::wstring ScreenText(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int wide = MultiByteToWideChar(kTextCodePage, 0, text.data(), size, nullptr, 0);
+  if (wide <= 0) return {};
+  std::wstring out(static_cast<size_t>(wide), L'\0');
+  MultiByteToWideChar(kTextCodePage, 0, text.data(), size, out.data(), wide);
+  return out;
+}
+
+int Scaled(int pixels) {
+  static const int dpi = [] {
+    HDC screen = GetDC(nullptr);
+    const int value = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return value > 0 ? value : USER_DEFAULT_SCREEN_DPI;
+  }();
+  return MulDiv(pixels, dpi, USER_DEFAULT_SCREEN_DPI);
+}
+
+ControlArea Scaled(const ControlArea& area) {
+  return {Scaled(area.left), Scaled(area.top), Scaled(area.width), Scaled(area.height)};
+}
+
+HWND AddControl(HWND parent, const wchar_t* window_class, const std::string& text, DWORD style,
                 DWORD ex_style, int id, const ControlArea& area) {
-  HWND control = CreateWindowExA(
-      ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style, area.left, area.top,
-      area.width, area.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-      GetModuleHandleA(nullptr), nullptr);
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+  const ControlArea place = Scaled(area);
+  HWND control = CreateWindowExW(
+      ex_style, window_class, ScreenText(text).c_str(), WS_CHILD | WS_VISIBLE | style, place.left,
+      place.top, place.width, place.height, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
                FALSE);
   return control;
 }
 
 void CentreOnScreen(HWND window, int width, int height) {
+  width = Scaled(width);
+  height = Scaled(height);
   const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -34,5 +61,5 @@ bool HandleWindowKeys(HWND window, MSG* msg) {
   // Tab and the arrow keys between the tab stops, as in a dialog; the
   // windows give Enter and Esc no command of their own (no control has
   // identifier IDOK or IDCANCEL).
-  return IsDialogMessageA(window, msg) != FALSE;
+  return IsDialogMessageW(window, msg) != FALSE;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-// The Windows API for the native windows, the ANSI variants throughout.
+// The Windows API for the native windows. Texts on screen go through the wide
+// (W) calls, converted from the program's code page 936 strings, so they read
+// right whatever the system's ANSI code page is; file paths keep the ANSI
+// calls.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -15,12 +18,24 @@
 
 #include "app/main_window_layout.h"
 
-// Creates a child control at a fixed place in the parent's client area, in
-// the default GUI font.
-HWND AddControl(HWND parent, const char* window_class, const std::string& text, DWORD style,
+// The program's code page: its texts are these bytes on every system.
+inline constexpr UINT kTextCodePage = 936;
+
+// A code page 936 text as the wide text that the W calls draw.
+std::wstring ScreenText(const std::string& text);
+
+// A length laid out for 96 DPI, at the system's DPI (the program is DPI
+// aware: Windows does not stretch its windows).
+int Scaled(int pixels);
+ControlArea Scaled(const ControlArea& area);
+
+// Creates a child control in the default GUI font. `area` is the control's
+// place in the parent's client area at 96 DPI; it is scaled to the system's.
+HWND AddControl(HWND parent, const wchar_t* window_class, const std::string& text, DWORD style,
                 DWORD ex_style, int id, const ControlArea& area);
 
-// Places the window so that its outer frame is centred on the screen:
+// Sizes the window to `width` x `height` outside (at 96 DPI, scaled) and
+// places it so that its outer frame is centred on the screen:
 // ((screen width - width) / 2, (screen height - height) / 2).
 void CentreOnScreen(HWND window, int width, int height);
 

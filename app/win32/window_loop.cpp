@@ -23,13 +23,13 @@ void DispatchWindowMessage(MSG* msg) {
   for (HWND window : KeyWindows())
     if (HandleWindowKeys(window, msg)) return;
   TranslateMessage(msg);
-  DispatchMessageA(msg);
+  DispatchMessageW(msg);
 }
 
 int RunMessageLoop(const bool* done) {
   MSG msg;
   while (!(done && *done)) {
-    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0) {
       if (done) PostQuitMessage(static_cast<int>(msg.wParam));
       return static_cast<int>(msg.wParam);

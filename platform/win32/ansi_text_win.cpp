@@ -4,6 +4,13 @@
 namespace platform {
 namespace {
 
+// The program's texts are code page 936 bytes on every system, as on Linux
+// (where GB18030 stands in for it), not the system's ANSI code page: a
+// Western Windows (code page 1252) would turn every Chinese text into '?'.
+// On a Chinese Windows the two are the same, so the paths that the ANSI calls
+// give read the same way.
+constexpr UINT kCodePage = 936;
+
 // The length of the UTF-8 sequence that starts at `at`, or 0 when the bytes
 // there are no valid sequence.
 size_t Utf8SequenceLength(std::string_view text, size_t at) {
@@ -53,7 +60,7 @@ std::string Utf8ToAnsi(std::string_view utf8) {
       i += length;
       continue;
     }
-    out += FromWide(CP_ACP, ToWide(CP_UTF8, utf8.substr(run, i - run)));
+    out += FromWide(kCodePage, ToWide(CP_UTF8, utf8.substr(run, i - run)));
     if (i < utf8.size()) out.push_back(utf8[i]);
     run = ++i;
   }
@@ -65,16 +72,16 @@ std::string AnsiToUtf8(std::string_view ansi) {
   // character) where a sequence does not decode.
   if (ansi.empty()) return {};
   const int size = static_cast<int>(ansi.size());
-  const int wide = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+  const int wide = MultiByteToWideChar(kCodePage, 0, ansi.data(), size, nullptr, 0);
   if (wide <= 0) return {};
   std::wstring text(static_cast<size_t>(wide), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, text.data(), wide);
+  MultiByteToWideChar(kCodePage, 0, ansi.data(), size, text.data(), wide);
   return FromWide(CP_UTF8, text);
 }
 
 std::optional<std::string> AnsiToUtf8Exact(std::string_view ansi) {
   if (ansi.empty()) return std::string();
-  const std::wstring wide = ToWide(CP_ACP, ansi);
+  const std::wstring wide = ToWide(kCodePage, ansi);
   if (wide.empty()) return std::nullopt;
   return FromWide(CP_UTF8, wide);
 }

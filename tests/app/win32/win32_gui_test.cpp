@@ -11,6 +11,7 @@
 #include "tests/support/win32/windows_test.h"
 // After <windows.h>.
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include "app/win32/main_window_ids.h"
 #include "platform/ansi_text.h"
@@ -207,6 +208,87 @@ TEST_F(Quenlo, MainWindowAboutAdvancedStartAndEsc) {
   DWORD code = 1;
   GetExitCodeProcess(process_.hProcess, &code);
   EXPECT_EQ(code, 0u);
+}
+
+// Runs the command line and waits for it; its exit code, or -1 when it could
+// not start or did not end.
+long RunAndWait(std::string command_line) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process))
+    return -1;
+  CloseHandle(process.hThread);
+  DWORD code = 0;
+  const bool ended = WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  return ended ? static_cast<long>(code) : -1;
+}
+
+std::string StartMenuEntry() {
+  char programs[MAX_PATH] = {};
+  SHGetSpecialFolderPathA(nullptr, programs, CSIDL_PROGRAMS, FALSE);
+  return std::string(programs) + "\\Quenlo\\Quenlo.lnk";
+}
+
+// The installer, silent, into a folder of the user's: the program, its
+// texts and the php folder arrive with a Start-menu entry, and the
+// installed program starts; the uninstaller takes them away again.
+TEST_F(Quenlo, InstallerInstallsSilentlyForTheUser) {
+  const std::string setup = BuildFolder() + "\\" + QUENLO_SETUP_FILE;
+  ASSERT_TRUE(Exists(setup));
+  // /D= comes last and unquoted, as the installer reads it.
+  ASSERT_EQ(RunAndWait("\"" + setup + "\" /S /D=" + folder_.Path()), 0);
+  for (const char* file : {"quenlo.exe", "php\\tolvex.dll", "php\\adobehds.php",
+                           "php\\hds\\cli.php", "php\\PHP-README.txt", "Uninstall.exe"})
+    EXPECT_TRUE(Exists(folder_.Path(file))) << file;
+  EXPECT_TRUE(Exists(folder_.Path(Ansi("使用说明.txt"))));
+  EXPECT_TRUE(Exists(StartMenuEntry()));
+
+  Start();
+  EXPECT_EQ(Text(main_), Ansi("Quenlo V3.0 (测试版) by Zanth"));
+  PostMessageA(main_, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(Ended());
+
+  // A video in download\ is the user's: it stays.
+  ASSERT_TRUE(CreateDirectoryA(folder_.Path("download").c_str(), nullptr));
+  WriteText(folder_.Path("download\\video.flv"), "flv");
+  // The uninstaller runs a copy of itself and returns at once.
+  ASSERT_EQ(RunAndWait("\"" + folder_.Path("Uninstall.exe") + "\" /S"), 0);
+  EXPECT_TRUE(WaitUntil([&] { return !Exists(folder_.Path("Uninstall.exe")); }));
+  EXPECT_FALSE(Exists(folder_.Path("quenlo.exe")));
+  EXPECT_FALSE(Exists(folder_.Path("php")));
+  EXPECT_FALSE(Exists(StartMenuEntry()));
+  EXPECT_TRUE(Exists(folder_.Path("download\\video.flv")));
+}
+
+// Run on its own under a Western locale (LANG=C.UTF-8 under Wine, code page
+// 1252), as the program and this test then both are.
+using WesternCodePage = Quenlo;
+
+TEST_F(WesternCodePage, TextsReadRight) {
+  if (GetACP() == 936) GTEST_SKIP() << "runs as win32_gui_western_test, in a Western locale";
+  Install(nullptr);
+  Start();
+  wchar_t title[128] = {};
+  GetWindowTextW(main_, title, 128);
+  EXPECT_EQ(std::wstring(title), L"Quenlo V3.0 (测试版) by Zanth");
+  EXPECT_NE(FindWindowExW(main_, nullptr, L"Static", L"manifest："), nullptr);
+  HWND button = FindWindowExW(main_, nullptr, L"Button", L"开始(高级)");
+  ASSERT_NE(button, nullptr);
+  // The message box's text as well.
+  Click(button);
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    box = FindWindowW(L"#32770", L"sorry");
+    return box != nullptr && FindWindowExW(box, nullptr, L"Static", L"此功能暂不开放！") != nullptr;
+  }));
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main_); }));
+  PostMessageA(main_, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(Ended());
 }
 
 struct DownloadCase {
