@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the Windows cross build and its tests under Wine need on
 # Debian 12: MinGW-w64 for 32-bit Windows (posix threads), GoogleTest's
-# sources, 32-bit Wine, Xvfb, and a Chinese locale, in which Wine's ANSI
-# code page is 936.
+# sources, what makes the icon (rsvg-convert, icotool), the zip and the
+# installer (zip, makensis), 32-bit Wine with its own fonts (Marlett draws the
+# caption's close box), Xvfb, and a Chinese locale, in which Wine's ANSI code
+# page is 936.
 set -euo pipefail
 
 sudo=""
@@ -11,8 +13,12 @@ export DEBIAN_FRONTEND=noninteractive
 
 packages=(
   cmake g++-mingw-w64-i686-posix libgtest-dev
-  wine wine32:i386 xvfb xauth locales
+  librsvg2-bin icoutils zip nsis
+  wine wine32:i386 fonts-wine xvfb xauth locales
 )
+# Another apt-get or an unattended upgrade may hold the package manager's
+# lock: wait for it rather than fail.
+apt_get=(apt-get -o DPkg::Lock::Timeout=600)
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
@@ -24,9 +30,9 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ] || [ -n "${need_update:-}" ]; then
-  $sudo apt-get update -qq
+  $sudo "${apt_get[@]}" update -qq
   [ ${#missing[@]} -gt 0 ] &&
-    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    $sudo "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
