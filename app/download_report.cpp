@@ -67,7 +67,8 @@ std::string ReportedReason(const DownloadStatus& s) {
            (answered ? " (HTTP " + status + ")" : " (网络错误)");
   if (kind == "drm") return "视频受 DRM 保护，无法下载";
   if (kind == "php-extension")
-    return Arg(s, 1) == "curl" ? "未找到 PHP 或 php-curl" : "缺少 PHP 扩展 " + Arg(s, 1);
+    return Arg(s, 1) == "curl" ? PhpSetupWords().no_curl : "缺少 PHP 扩展 " + Arg(s, 1);
+  if (kind == "php-certificate") return PhpSetupWords().no_certificate;
   if (kind == "not-manifest") return "地址返回的不是 f4m 清单";
   // No translation fits: the downloader's own words.
   if (s.message.empty()) return "下载程序报告失败";
@@ -116,10 +117,13 @@ ProgressView DescribeProgress(const DownloadStatus& s) {
 }
 
 std::string FailureReason(const DownloadStatus* status, std::int64_t video_size) {
-  if (status == nullptr) return util::Ansi("未找到 PHP 或 php-curl");
+  const PhpWords& php = PhpSetupWords();
+  if (status == nullptr) return util::Ansi(std::string(php.not_found) + php.note);
   switch (status->state) {
     case DownloadState::kFailed:
-      return util::Ansi(ReportedReason(*status));
+      // A failure about PHP points to how to set it up.
+      return util::Ansi(ReportedReason(*status) +
+                        (Arg(*status, 0).rfind("php-", 0) == 0 ? php.note : ""));
     case DownloadState::kRunning:
       return util::Ansi("下载程序意外退出");
     case DownloadState::kFinished:

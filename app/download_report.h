@@ -14,6 +14,17 @@
 // The progress display's bar and figures for the status.
 ProgressView DescribeProgress(const DownloadStatus& status);
 
+// How a window build names PHP that is missing or unfit, in UTF-8: the Linux
+// build by its Debian packages, the Windows build by the parts of PHP that the
+// user puts into php\ and the note there to follow. Each build supplies it.
+struct PhpWords {
+  const char* not_found;       // no PHP ran: nothing was reported at all
+  const char* no_curl;         // PHP ran without its curl extension
+  const char* no_certificate;  // curl had no certificate bundle to check a server with
+  const char* note;            // ends every failure about PHP; "" for none
+};
+const PhpWords& PhpSetupWords();
+
 // The size of the video that the tick found: -1 when there was none.
 // One short line saying why the download failed, from what the downloader
 // last reported (nullptr: nothing at all, so it never ran).

@@ -31,6 +31,11 @@ final class Transfer
 
 final class Http
 {
+  // curl could not check the server's certificate (60), or could not read
+  // the certificate bundle it was given (77): the PHP needs a bundle
+  // (curl.cainfo) that knows the server.
+  private const kCertificateErrors = [CURLE_SSL_CACERT, CURLE_SSL_CACERT_BADFILE];
+
   private CurlMultiHandle $multi_;
   private ?Pacer $pacer_ = null;
 
@@ -79,6 +84,14 @@ final class Http
           "Access denied to the $what (HTTP $status): $url",
           kExitFailure,
           new FailureCause('denied', [$status, $what])
+        );
+      }
+      if (!$ok && in_array(curl_errno($h), self::kCertificateErrors, true)) {
+        // No try can succeed: PHP's curl has no bundle to check the server by.
+        throw new HdsError(
+          "Cannot check the server's certificate for the $what ($error): $url",
+          kExitFailure,
+          new FailureCause('php-certificate')
         );
       }
       $reason = $ok ? "HTTP $status" : $error;

@@ -4,6 +4,7 @@
 // program in a folder laid out as the install.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -12,6 +13,7 @@
 // After <windows.h>.
 #include <commctrl.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include "app/win32/main_window_ids.h"
 #include "platform/ansi_text.h"
@@ -59,6 +61,20 @@ HWND WaitForMessageBox(const char* title) {
   return box;
 }
 
+// True while a process named php.exe runs.
+bool PhpRuns() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return true;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL more = Process32First(snapshot, &entry); more && !found;
+       more = Process32Next(snapshot, &entry))
+    found = lstrcmpiA(entry.szExeFile, "php.exe") == 0;
+  CloseHandle(snapshot);
+  return found;
+}
+
 void Click(HWND button) {
   // Posted, as a click is: the program runs the command in its own time.
   PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
@@ -94,6 +110,20 @@ class Quenlo : public ::testing::Test {
       main_ = FindWindowA("QuenloMainWindow", nullptr);
       return main_ != nullptr && IsWindowVisible(main_);
     }));
+  }
+
+  // Sends a message whose answer the window writes to memory that lParam
+  // points to: the common controls fill it in their own process only.
+  template <typename Answer>
+  Answer RemoteCall(HWND window, UINT message, WPARAM wparam) {
+    Answer answer = {};
+    void* remote = VirtualAllocEx(process_.hProcess, nullptr, sizeof answer,
+                                  MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (remote == nullptr) return answer;
+    SendMessageA(window, message, wparam, reinterpret_cast<LPARAM>(remote));
+    ReadProcessMemory(process_.hProcess, remote, &answer, sizeof answer, nullptr);
+    VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+    return answer;
   }
 
   bool Ended() { return WaitForSingleObject(process_.hProcess, 30000) == WAIT_OBJECT_0; }
@@ -289,6 +319,48 @@ TEST_F(WesternCodePage, TextsReadRight) {
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main_); }));
   PostMessageA(main_, WM_CLOSE, 0, 0);
   EXPECT_TRUE(Ended());
+}
+
+// A download under way shows its progress in the status bar, as a bar and
+// the figures beside it; they go when the download ends.
+TEST_F(Quenlo, ProgressShowsAsABar) {
+  Install("php_progress.exe");
+  Start();
+  HWND status = FindWindowExA(main_, nullptr, STATUSCLASSNAMEA, nullptr);
+  HWND bar = FindWindowExA(status, nullptr, PROGRESS_CLASSA, nullptr);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(IsWindowVisible(bar));
+  SetWindowTextA(FindWindowExA(main_, nullptr, "Edit", nullptr),
+                 "http://127.0.0.1:9/live/video.f4m");
+  Click(Control(main_, "Button", Ansi("开始(普通)")));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) != FALSE; }));
+  EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 30);
+  EXPECT_EQ(SendMessageA(status, SB_GETPARTS, 0, 0), 3);
+  // The bar fills its part of the status bar, which ends inside the window.
+  RECT part = RemoteCall<RECT>(status, SB_GETRECT, 1);
+  RECT placed, client;
+  GetWindowRect(bar, &placed);
+  MapWindowPoints(nullptr, status, reinterpret_cast<POINT*>(&placed), 2);
+  EXPECT_EQ(placed.left, part.left);
+  EXPECT_EQ(placed.right, part.right);
+  part = RemoteCall<RECT>(status, SB_GETRECT, 2);
+  GetClientRect(status, &client);
+  EXPECT_LE(part.right, client.right);
+  const std::string figures = RemoteCall<std::array<char, 128>>(status, SB_GETTEXTA, 2).data();
+  EXPECT_EQ(figures.rfind("30%  3/10 " + Ansi("片段"), 0), 0u) << figures;
+
+  // 终止 ends it: the bar goes.
+  Click(Control(main_, "Button", Ansi("终止")));
+  HWND box = WaitForMessageBox("ok");
+  ASSERT_NE(box, nullptr);
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(bar); }));
+  EXPECT_EQ(SendMessageA(status, SB_GETPARTS, 0, 0), 1);
+  PostMessageA(main_, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(Ended());
+  // The stand-in is ended, not waited for: the next test's download needs
+  // the work folder that it held as its current folder.
+  EXPECT_TRUE(WaitUntil([] { return !PhpRuns(); }));
 }
 
 struct DownloadCase {

@@ -4,8 +4,11 @@
 //   stand_in exit <code>    ends with the code
 //   stand_in video <bytes>  writes a video of that size into the current folder
 // Anything else (no arguments, or the downloader's own) writes the video of
-// its build-time size: the end-to-end tests ship it as php.exe.
+// its build-time size: the end-to-end tests ship it as php.exe. Built with
+// QUENLO_PROGRESS, it reports a download at 3 of 10 fragments instead and
+// sleeps for a minute, as a download that runs.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -23,9 +26,28 @@ int WriteVideo(long bytes) {
   return out.good() ? 0 : 1;
 }
 
+#ifdef QUENLO_PROGRESS
+// The status a running download reports, in the current folder (the work
+// folder), where Quenlo watches for it.
+int ReportProgress() {
+  const std::string status = "hds_status.txt";
+  {
+    std::ofstream out(status + ".tmp", std::ios::binary | std::ios::trunc);
+    out << "hds-status 1\nstate running\nstream vod\nfragments 3 10\nbytes 3145728\n"
+           "elapsed 3000\nspeed 1048576\nmedia 12000\n";
+  }
+  std::rename((status + ".tmp").c_str(), status.c_str());
+  std::this_thread::sleep_for(std::chrono::minutes(1));
+  return 0;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef QUENLO_PROGRESS
+  return ReportProgress();
+#endif
   if (argc < 2) return WriteVideo(QUENLO_VIDEO_BYTES);
   const std::string command = argv[1];
   if (command == "sleep") {
