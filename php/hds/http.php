@@ -31,10 +31,11 @@ final class Transfer
 
 final class Http
 {
-  // curl could not check the server's certificate (60), or could not read
-  // the certificate bundle it was given (77): the PHP needs a bundle
-  // (curl.cainfo) that knows the server.
-  private const kCertificateErrors = [CURLE_SSL_CACERT, CURLE_SSL_CACERT_BADFILE];
+  // curl could not check the server's certificate (60, CURLE_SSL_CACERT), or
+  // could not read the certificate bundle it was given (77,
+  // CURLE_SSL_CACERT_BADFILE): the PHP needs a bundle (curl.cainfo) that
+  // knows the server. Numbers, since without curl its names are undefined.
+  private const kCertificateErrors = [60, 77];
 
   private CurlMultiHandle $multi_;
   private ?Pacer $pacer_ = null;

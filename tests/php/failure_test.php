@@ -67,6 +67,19 @@ foreach ($cases as $label => [$args, $code, $message]) {
   );
   Check(!glob("$out_dir/*.flv"), "$label: no .flv is left", implode(' ', ListFiles($out_dir)));
 }
+// A certificate bundle that curl cannot read (as a php.ini's curl.cainfo that
+// names a missing file) fails the https manifest at once, with its own cause.
+$cert_dir = TempFolder('certificate');
+[$rc, , $err] = RunProcess([
+  PHP_BINARY, '-d', 'curl.cainfo=' . "$cert_dir/missing.pem", Script(),
+  '--manifest', str_replace('http:', 'https:', $server->Url('manifest.f4m')),
+], $cert_dir, 30);
+Check(
+  $rc === 1 && str_contains((string)@file_get_contents("$cert_dir/hds_status.txt"),
+                            "\nerror php-certificate\n"),
+  'an unreadable certificate bundle is the php-certificate cause',
+  "rc=$rc err=$err"
+);
 // The last case: the failed fragment was tried exactly --retries times, and
 // the partial output stays as .part.
 Check(
