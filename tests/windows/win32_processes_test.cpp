@@ -10,6 +10,7 @@
 
 #include "tests/windows/win_temp_folder.h"
 #undef CopyFile
+#undef ReplaceFile
 #undef DeleteFile
 
 #include "platform/ansi_text.h"
