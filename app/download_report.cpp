@@ -15,6 +15,8 @@ constexpr std::int64_t kGiB = kMiB * 1024;
 constexpr size_t kOwnWordsLimit = 160;
 // A remaining time past this (some 30,000 years) is shown as this.
 constexpr double kMaxRemainingMs = 1e15;
+// Between two texts on the status line, as between the progress figures.
+constexpr char kLineJoint[] = "  ";
 
 std::string Format(const char* format, double value) {
   char text[32];
@@ -175,6 +177,15 @@ std::string UnsavedRecordingStatusText(const std::string& path, bool kept) {
 
 std::string VideoNotShownStatusText(const std::string& video_path) {
   return util::Ansi("没有文件管理器能打开视频，它在：") + video_path;
+}
+
+std::string WithVideoNotShown(const std::string& shown, const std::string& video_path) {
+  const std::string line = VideoNotShownStatusText(video_path);
+  return shown.empty() ? line : shown + kLineJoint + line;
+}
+
+std::string FailedStatusText(const std::string& reason) {
+  return util::Ansi("下载失败！若后台进程未停止请点击终止") + kLineJoint + reason;
 }
 
 std::string RecordingSavedStatusText(const std::string& video_path) {
