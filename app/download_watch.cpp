@@ -210,12 +210,12 @@ void ShowInExplorer(const std::string& path, const std::string& shown) {
   // double-byte character is no separator, and the one after it stays.
   std::string single;
   single.reserve(path.size());
-  for (size_t i = 0; i < path.size();) {
-    const size_t length = util::CharacterLength(path, i);
-    single.append(path, i, length);
-    const bool separator = length == 1 && path[i] == '\\';
-    i += length;
-    if (separator && i < path.size() && path[i] == '\\') ++i;
+  bool after_separator = false;
+  for (const util::Character c : util::Characters(path)) {
+    const bool separator = c.Is('\\');
+    if (!(separator && after_separator)) single.append(c.bytes);
+    // Pairs do not overlap: of three in a row, two stay.
+    after_separator = separator && !after_separator;
   }
   // Started as `explorer /n,/select,"<path>"` would be, but watched: when
   // nothing could show the video, the status line says so and names it,
