@@ -221,8 +221,12 @@ TEST_F(Quenlo, MainWindowAboutAdvancedStartAndEsc) {
   PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, LPARAM{1} << 30 | 1);
   for (const char* typed : {"x", "xy"}) {
     PostMessageA(edit, WM_CHAR, typed[std::strlen(typed) - 1], 1);
-    ASSERT_TRUE(
-        WaitUntil([&] { return !IsWindow(main_) || Text(edit).find(typed) != std::string::npos; }));
+    ASSERT_TRUE(WaitUntil([&] {
+      // Sent: another program's edit box answers only WM_GETTEXT with its text.
+      char text[64] = {};
+      SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+      return !IsWindow(main_) || std::string(text).find(typed) != std::string::npos;
+    }));
   }
   EXPECT_TRUE(IsWindow(main_));
 
