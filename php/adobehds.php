@@ -18,18 +18,21 @@ function Main(array $args): int {
     if (!(error_reporting() & $level)) return false;  // silenced with @ where a result is checked
     throw new HdsError($message, kExitFailure);
   });
+  // Only a watching program asks for the status, log and stop files.
+  $status_dir = (string)getenv(kStatusDirVariable);
   try {
+    Require64BitIntegers();
     $options = ParseOptions($args);
   } catch (HdsError $e) {
     fwrite(STDERR, 'Error: ' . $e->getMessage() . "\n");
-    DownloadStatus::Begin(getcwd() ?: '.')->Failed($e->getMessage(), kExitFailure);
+    DownloadStatus::Begin($status_dir)->Failed($e->getMessage(), kExitFailure);
     return kExitFailure;
   }
   if ($options->help) {
     echo Usage();
     return 0;
   }
-  $status = DownloadStatus::Begin(getcwd() ?: '.');
+  $status = DownloadStatus::Begin($status_dir);
   $console = new Console($options->play, $options->debug);
   try {
     (new Downloader($options, $console))->Run();

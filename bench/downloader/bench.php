@@ -1,18 +1,20 @@
 <?php
 // Downloader benchmark: wall time against yt-dlp on a 300-fragment stream with
 // 40 ms of latency per request and with none, the peak memory of a long
-// (500 MB) download and of bootstraps that claim 2^31 fragments, and the rate
-// that --maxspeed holds. See README.md.
+// (500 MB) download, of bootstraps that claim 2^31 fragments and of oversized
+// answers, and the rate that --maxspeed holds. See README.md.
 declare(strict_types=1);
 
 require __DIR__ . '/../../tests/php/hds_test_lib.php';
 
-$opt = getopt('', ['script:', 'fragments:', 'latency:', 'memory-mb:', 'no-ytdlp', 'maxspeed:', 'no-claims']);
+$opt = getopt('', ['script:', 'fragments:', 'latency:', 'memory-mb:', 'no-ytdlp', 'maxspeed:', 'no-claims',
+                   'oversize-mb:']);
 $script = $opt['script'] ?? __DIR__ . '/../../php/adobehds.php';
 $fragments = (int)($opt['fragments'] ?? 300);
 $latency = (int)($opt['latency'] ?? 40);
 $memory_mb = (int)($opt['memory-mb'] ?? 500);
 $maxspeed = (int)($opt['maxspeed'] ?? 600);
+$oversize_mb = (int)($opt['oversize-mb'] ?? 300);
 $ytdlp = isset($opt['no-ytdlp']) ? null : trim((string)shell_exec('command -v yt-dlp'));
 
 function Timed(array $cmd, string $cwd): array {
@@ -63,6 +65,26 @@ if (!isset($opt['no-claims'])) {
                                              TempFolder("claim-out-$claim"));
     printf("claim of 2^31 %s: peak RSS %.1f MB, exit %d in %.1f s: %s\n", $claim, $peak, $rc, $seconds, $error);
     $server->Stop();
+  }
+}
+
+if ($oversize_mb > 0) {
+  // Answers that a manifest or bootstrap never are: sent whole, or sent as
+  // gzip that inflates to that size. Each must be refused.
+  $cases = [
+    'manifest' => ['/huge.f4m', 'plain', [], 'huge.f4m'],
+    'manifest, gzip' => ['/bomb.f4m', 'gzip', [], 'bomb.f4m'],
+    'bootstrap, gzip' => ['/media.bootstrap', 'gzip', ['--bootstrap', 'url'], 'manifest.f4m'],
+  ];
+  foreach ($cases as $label => [$path, $kind, $extra, $manifest]) {
+    $dir = MakeStream('oversize-' . md5($label), array_merge(['--fragments', '3', '--oversize', "$path=$kind:$oversize_mb"], $extra));
+    $server = new FixtureServer($dir);
+    [$peak, $rc, $seconds, $error] = PeakRun([$script, '--manifest', $server->Url($manifest)],
+                                             TempFolder('oversize-out-' . md5($label)));
+    printf("oversized %s of %d MB: peak RSS %.1f MB, exit %d in %.1f s: %s\n", $label, $oversize_mb, $peak, $rc,
+           $seconds, $error);
+    $server->Stop();
+    RemoveTree($dir);
   }
 }
 

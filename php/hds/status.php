@@ -1,7 +1,9 @@
 <?php
 // The status file and the log that a program watching the download reads, and
 // the stop file by which it asks a live recording to finish. All three live in
-// the folder the downloader runs in.
+// the folder that the environment variable QUENLO_STATUS_DIR names; when it is
+// unset or empty, none is written and no stop file is looked for, so that a
+// run of its own leaves only the video.
 //
 // hds_status.txt is replaced whole (written to hds_status.txt.tmp, then
 // renamed), so a reader never sees half of it. It is text, one field a line:
@@ -22,18 +24,24 @@
 //   error KIND ARGS...     once failed, the cause (below)
 //   message TEXT           once failed: the downloader's own words, one line
 //
+// The error and message lines are cut to a few hundred bytes: a message may
+// hold an address that the server chose, and the reader takes only a small
+// file.
+//
 // Causes: "manifest STATUS" and "bootstrap STATUS" (the HTTP status, 0 when
 // no answer came), "denied STATUS WHAT" (401 or 403 for the manifest or the
 // bootstrap), "fragment STATUS NAME" (a fragment that stayed unavailable, 0
 // when no answer came), "drm" (protected or encrypted content, exit code 2),
-// "php-extension NAME" (curl or SimpleXML is missing), "not-manifest" and
-// "other".
+// "php-extension NAME" (curl or SimpleXML is missing), "php-64bit" (a PHP
+// whose integers have 32 bits), "too-large WHAT" (a manifest or bootstrap
+// past kMaxDocumentBytes), "not-manifest" and "other".
 //
 // hds_log.txt collects the console's lines. A file named hds_stop ends a live
 // recording as if the stream had ended: what was joined is kept and the video
 // takes its final name.
 declare(strict_types=1);
 
+const kStatusDirVariable = 'QUENLO_STATUS_DIR';
 const kStatusFileName = 'hds_status.txt';
 const kLogFileName = 'hds_log.txt';
 const kStopFileName = 'hds_stop';
@@ -44,6 +52,13 @@ const kStatusInterval = 0.25;
 const kStatusRenewal = 1.0;
 // The speed is measured over this many seconds.
 const kSpeedWindow = 3.0;
+// The stop file is looked for at most this often; a stop is seen well within
+// half a second, whatever the download is waiting for.
+const kStopCheckInterval = 0.1;
+// Bytes of the error and message lines at most; the reader refuses a status
+// file past 16 KB.
+const kErrorLineLimit = 256;
+const kMessageLineLimit = 1024;
 
 final class DownloadStatus {
   private static ?DownloadStatus $current_ = null;
@@ -61,13 +76,16 @@ final class DownloadStatus {
   private ?string $error_ = null;
   private string $message_ = '';
   private $log_ = null;
+  private float $stop_checked_at_ = 0.0;
+  private bool $stop_seen_ = false;
 
   private function __construct(private string $dir_) {
     $this->started_ = microtime(true);
     if ($dir_ !== '') $this->log_ = @fopen("$dir_/" . kLogFileName, 'ab') ?: null;
   }
 
-  // Starts the status of this run in $dir, replacing an earlier one.
+  // Starts the status of this run in $dir, replacing an earlier one; an
+  // empty $dir writes nothing.
   public static function Begin(string $dir): DownloadStatus {
     self::$current_ = new DownloadStatus($dir);
     self::$current_->Write();
@@ -119,11 +137,16 @@ final class DownloadStatus {
     $this->Write();
   }
 
-  // True once the watcher asked a live recording to finish.
+  // True once the watcher asked a live recording to finish; cheap enough to
+  // ask in every turn of a transfer loop.
   public function StopRequested(): bool {
     if (!$this->live_ || $this->dir_ === '') return false;
+    if ($this->stop_seen_) return true;
+    $now = microtime(true);
+    if ($now - $this->stop_checked_at_ < kStopCheckInterval) return false;
+    $this->stop_checked_at_ = $now;
     clearstatcache(true, "{$this->dir_}/" . kStopFileName);
-    return file_exists("{$this->dir_}/" . kStopFileName);
+    return $this->stop_seen_ = file_exists("{$this->dir_}/" . kStopFileName);
   }
 
   // Sleeps, waking early when a stop is requested.
@@ -164,8 +187,8 @@ final class DownloadStatus {
     ];
     foreach ($this->saved_ as $name) $lines[] = "saved $name";
     if ($this->error_ !== null) {
-      $lines[] = "error {$this->error_}";
-      $lines[] = 'message ' . OneLine($this->message_);
+      $lines[] = CutUtf8("error {$this->error_}", kErrorLineLimit);
+      $lines[] = CutUtf8('message ' . OneLine($this->message_), kMessageLineLimit);
     }
     $path = "{$this->dir_}/" . kStatusFileName;
     // Whole or not at all: a failed write leaves the previous status in place.
@@ -188,10 +211,21 @@ function ClassifyFailure(string $message, int $code): string {
   if (preg_match('/^Fragment (\S+) is unavailable after \d+ tries \(([^)]*)\)/', $message, $m)) {
     return 'fragment ' . $status($m[2]) . " $m[1]";
   }
+  if (preg_match('/^The (manifest|bootstrap) is larger than/', $message, $m)) return "too-large $m[1]";
+  if (str_starts_with($message, kNeeds64BitMessage)) return 'php-64bit';
   if (str_starts_with($message, 'Not an f4m manifest')) return 'not-manifest';
   return 'other';
 }
 
 function OneLine(string $text): string {
   return trim(preg_replace('/[\x00-\x1f\x7f]+/', ' ', $text));
+}
+
+// $text cut to at most $limit bytes, never inside a UTF-8 character; "..."
+// ends a text that was cut.
+function CutUtf8(string $text, int $limit): string {
+  if (strlen($text) <= $limit) return $text;
+  $end = $limit - 3;
+  while ($end > 0 && (ord($text[$end]) & 0xc0) === 0x80) $end--;
+  return substr($text, 0, $end) . '...';
 }

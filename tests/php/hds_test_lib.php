@@ -57,9 +57,9 @@ function RemoveTree(string $dir): void {
   rmdir($dir);
 }
 
-// The files of a folder but the downloader's status file and log.
+// The files of a folder.
 function ListFiles(string $dir): array {
-  return array_values(array_diff(scandir($dir), ['.', '..', 'hds_status.txt', 'hds_log.txt']));
+  return array_values(array_diff(scandir($dir), ['.', '..']));
 }
 
 // Writes a fixture stream; $args are make_hds.php options.
@@ -101,8 +101,12 @@ function RunProcess(array $cmd, string $cwd, float $timeout, ?callable $poll = n
   return $result;
 }
 
-function RunHds(array $args, string $cwd, float $timeout = 60, ?callable $poll = null): array {
-  return RunProcess(array_merge([PHP_BINARY, Script()], $args), $cwd, $timeout, $poll);
+// Runs the script as a user would, on its own; $status_dir names the folder
+// for the status, log and stop files, as a watching program does.
+function RunHds(array $args, string $cwd, float $timeout = 60, ?callable $poll = null,
+                string $status_dir = ''): array {
+  return RunProcess(array_merge([PHP_BINARY, Script()], $args), $cwd, $timeout, $poll,
+                    ['QUENLO_STATUS_DIR' => $status_dir]);
 }
 
 // `php -S` with workers on a free port of 127.0.0.1, serving $dir through the fixture router.
