@@ -29,6 +29,9 @@ $shapes = [
   'manifest that redirects to another folder, bootstrap url, token' => [
     'stream' => ['--fragments', '4', '--moved', 'cdn', '--bootstrap', 'url', '--require-query', 'token=abc'],
     'args' => ['--delete'], 'query' => '?token=abc', 'media' => 'media_1000'],
+  'an encoder restarted with other codec configurations from fragment 3 on: both kept' => [
+    'stream' => ['--fragments', '5', '--new-config-at', '3'],
+    'args' => ['--delete'], 'query' => '', 'media' => 'media_1000'],
   'set-level manifest that redirects to another folder' => [
     'stream' => ['--set-level', '--bitrates', '900,300', '--fragments', '3', '--moved', 'cdn'],
     'args' => ['--delete'], 'query' => '', 'media' => 'media_900'],
