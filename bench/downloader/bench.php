@@ -2,13 +2,14 @@
 // Downloader benchmark: wall time against yt-dlp on a 300-fragment stream with
 // 40 ms of latency per request and with none, the peak memory of a long
 // (500 MB) download, of bootstraps that claim 2^31 fragments and of oversized
-// answers, and the rate that --maxspeed holds. See README.md.
+// answers, the rate that --maxspeed holds, and how soon a live recording ends
+// once a stop is asked for. See README.md.
 declare(strict_types=1);
 
 require __DIR__ . '/../../tests/php/hds_test_lib.php';
 
 $opt = getopt('', ['script:', 'fragments:', 'latency:', 'memory-mb:', 'no-ytdlp', 'maxspeed:', 'no-claims',
-                   'oversize-mb:']);
+                   'oversize-mb:', 'no-stop']);
 $script = $opt['script'] ?? __DIR__ . '/../../php/adobehds.php';
 $fragments = (int)($opt['fragments'] ?? 300);
 $latency = (int)($opt['latency'] ?? 40);
@@ -86,6 +87,30 @@ if ($oversize_mb > 0) {
     $server->Stop();
     RemoveTree($dir);
   }
+}
+
+if (!isset($opt['no-stop'])) {
+  // A live recording whose server never answers the fragment requests from
+  // the sixth on: the time from the stop file to the downloader's end.
+  $dir = MakeStream('stop', ['--fragments', '40', '--frag-ms', '1000', '--ts-offset', '36000000',
+                             '--live', '4:3:stall', '--hang-from', '6']);
+  $server = new FixtureServer($dir);
+  $out = TempFolder('stop-out');
+  $asked_at = null;
+  $start = microtime(true);
+  [$rc] = RunProcess([PHP_BINARY, $script, '--manifest', $server->Url('manifest.f4m'), '--delete'], $out, 120,
+                     function () use ($out, $server, &$asked_at): bool {
+                       $hung = array_filter($server->Requests(), fn($r) => str_ends_with($r, 'Frag6'));
+                       if ($asked_at === null && $hung) {
+                         usleep(500000);  // the request is surely in flight
+                         touch("$out/hds_stop");
+                         $asked_at = microtime(true);
+                       }
+                       return false;
+                     }, ['QUENLO_STATUS_DIR' => $out]);
+  printf("stop: a request in flight, the downloader ended %.2f s after the stop file (exit %d)\n",
+         microtime(true) - ($asked_at ?? $start), $rc);
+  $server->Stop();
 }
 
 if ($maxspeed > 0) {
