@@ -74,8 +74,8 @@ final class Http {
       if ($no_cache) curl_setopt($h, CURLOPT_HTTPHEADER, ['Cache-Control: no-cache', 'Pragma: no-cache']);
       $result = $this->Perform($h);
       if ($too_large) {
-        throw new HdsError("The $what is larger than " . (kMaxDocumentBytes >> 20) . " MB, far more than any real one: $url",
-                           kExitFailure);
+        $limit = (kMaxDocumentBytes >> 20) . ' MB';
+        throw new HdsError("The $what is larger than $limit, far more than any real one: $url", kExitFailure);
       }
       $ok = $result === CURLE_OK;
       $status = curl_getinfo($h, CURLINFO_RESPONSE_CODE);
@@ -317,4 +317,3 @@ final class Pacer {
     if ($this->due_ > $now) usleep((int)(1e6 * ($this->due_ - $now)));
   }
 }
-
