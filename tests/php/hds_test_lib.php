@@ -73,12 +73,13 @@ function MakeStream(string $name, array $args): string {
 
 // Starts a process without a shell; returns [exit code, stdout, stderr]. A
 // process still running after $timeout seconds is killed and gives -1. $poll
-// runs every 20 ms with the pid and may return true to have it killed.
+// runs every 20 ms with the pid and may return true to have it killed. $env
+// adds to the environment; a null value removes the variable.
 function RunProcess(array $cmd, string $cwd, float $timeout, ?callable $poll = null, array $env = []): array {
   $out = tempnam(sys_get_temp_dir(), 'hds');
   $err = tempnam(sys_get_temp_dir(), 'hds');
   $proc = proc_open($cmd, [0 => ['file', '/dev/null', 'r'], 1 => ['file', $out, 'w'], 2 => ['file', $err, 'w']],
-                    $pipes, $cwd, $env ? array_merge(getenv(), $env) : null);
+                    $pipes, $cwd, $env ? array_filter(array_merge(getenv(), $env), 'is_string') : null);
   $deadline = microtime(true) + $timeout;
   $rc = -1;
   while (true) {
@@ -104,7 +105,7 @@ function RunProcess(array $cmd, string $cwd, float $timeout, ?callable $poll = n
 // Runs the script as a user would, on its own; $status_dir names the folder
 // for the status, log and stop files, as a watching program does.
 function RunHds(array $args, string $cwd, float $timeout = 60, ?callable $poll = null,
-                string $status_dir = ''): array {
+                ?string $status_dir = null): array {
   return RunProcess(array_merge([PHP_BINARY, Script()], $args), $cwd, $timeout, $poll,
                     ['QUENLO_STATUS_DIR' => $status_dir]);
 }

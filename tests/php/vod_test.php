@@ -113,9 +113,10 @@ foreach (['high' => 1500, 'medium' => 1000, 'low' => 500, '500' => 500, '1234' =
         "--quality $q selects $rate", $out);
 }
 
-// --play: the video on stdout and nothing else, no files left.
+// --play: the video on stdout and nothing else, no files left; an empty
+// QUENLO_STATUS_DIR names no folder for the status files.
 $dir = TempFolder('play');
-[$rc, $out, $err] = RunHds(['--manifest', $manifest, '--play'], $dir);
+[$rc, $out, $err] = RunHds(['--manifest', $manifest, '--play'], $dir, 60, null, '');
 Check($rc === 0 && $out === $source && $err === '' && ListFiles($dir) === [],
       '--play writes exactly the video to stdout', "rc=$rc err=$err files=" . implode(' ', ListFiles($dir)));
 
