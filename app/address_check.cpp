@@ -4,7 +4,9 @@
 
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view word) {
   if (word.empty()) return true;
-  for (size_t pos = 0; pos + word.size() <= text.size(); pos += util::CharacterLength(text, pos)) {
+  for (const util::Character c : util::Characters(text)) {
+    const size_t pos = c.at;
+    if (pos + word.size() > text.size()) break;
     size_t i = 0;
     while (i < word.size() && util::FoldAscii(text[pos + i]) == util::FoldAscii(word[i])) ++i;
     if (i == word.size()) return true;
@@ -19,9 +21,9 @@ bool IsSafeForBatchLine(std::string_view text) {
     if (c == '"' || c == 0x7F || (c < 0x20 && c != '\t')) return false;
   // A lead byte at the very end would take the closing quote as its second
   // byte.
-  size_t last = 0;
-  for (size_t i = 0; i < text.size(); i += util::CharacterLength(text, i)) last = i;
-  return last + 1 != text.size() || !util::IsLeadByte(text[last]);
+  util::Character last;
+  for (const util::Character c : util::Characters(text)) last = c;
+  return last.bytes.size() != 1 || !util::IsLeadByte(last.bytes[0]);
 }
 
 std::string EscapePercents(std::string_view text) {
@@ -36,7 +38,6 @@ std::string EscapePercents(std::string_view text) {
 
 size_t TrailingBackslashes(std::string_view text) {
   size_t run = 0;
-  for (size_t i = 0; i < text.size(); i += util::CharacterLength(text, i))
-    run = util::CharacterLength(text, i) == 1 && text[i] == '\\' ? run + 1 : 0;
+  for (const util::Character c : util::Characters(text)) run = c.Is('\\') ? run + 1 : 0;
   return run;
 }

@@ -14,6 +14,7 @@
 #include "app/video_shown.h"
 #include "util/ansi.h"
 #include "util/file_ops.h"
+#include "util/file_search.h"
 #include "util/folder_lookup.h"
 #include "util/process_by_name.h"
 #include "util/program_location.h"

@@ -13,7 +13,6 @@
 #include "util/program_location.h"
 
 std::unique_ptr<MainWindow> OpenMainWindow(JobPaths& paths) {
-  SetMessagePump(PumpMessages);
   auto window = std::make_unique<MainWindow>(CommandActions(paths));
   InstallCommandWindow(window.get());
   CentreOnScreen(window.get());
@@ -43,6 +42,5 @@ int RunQuenlo(int argc, char** argv) {
     std::unique_ptr<MainWindow> window = OpenMainWindow(paths);
     exit_code = application.exec();
   }
-  SetMessagePump(nullptr);
   return exit_code;
 }

@@ -1,5 +1,6 @@
-#include "platform/ansi_text.h"
 #include "platform/command_line.h"
+
+#include "platform/ansi_text.h"
 
 namespace platform {
 namespace {
@@ -62,14 +63,12 @@ std::vector<ProgramCandidate> ProgramCandidates(std::string_view line) {
   }
   // Every blank run ends one more candidate; the whole line is the last.
   std::vector<ProgramCandidate> candidates;
-  size_t i = 0;
-  while (i < line.size()) {
-    if (IsBlank(line[i])) {
-      candidates.push_back({std::string(line.substr(0, i)), line.substr(i)});
-      while (i < line.size() && IsBlank(line[i])) ++i;
-    } else {
-      i += CharacterLength(line, i);
-    }
+  bool after_blank = false;
+  for (const Character c : Characters(line)) {
+    const bool blank = c.IsOneOf(" \t");
+    if (blank && !after_blank)
+      candidates.push_back({std::string(line.substr(0, c.at)), line.substr(c.at)});
+    after_blank = blank;
   }
   size_t end = line.size();
   while (end > 0 && IsBlank(line[end - 1])) --end;
