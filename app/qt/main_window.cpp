@@ -22,6 +22,10 @@ constexpr int kClientWidth = 585;
 constexpr int kControlsHeight = 214;
 constexpr int kStatusBarHeight = 24;
 constexpr int kProgressBarWidth = 72;
+constexpr int kFiguresInset = 6;
+// Longer than any figures a download shows: four-digit fragment counts,
+// hundreds of megabytes, an hour's time.
+const QString kWidestFigures = QStringLiteral("9999/9999 片段  999.9 MB  99.9 MB/s  剩余 9:59:59");
 const QColor kFieldLabelColour(0, 136, 255);
 const QColor kMarkColour(255, 0, 0);
 
@@ -134,6 +138,11 @@ void MainWindow::BuildStatusBar() {
   progress_figures_ = new QLabel(bar);
   progress_figures_->setObjectName("ProgressFigures");
   progress_figures_->setTextFormat(Qt::PlainText);
+  // The figures keep the width of the widest they can say, so that the bar
+  // stays put as they grow, and keep off the window's edge.
+  progress_figures_->setContentsMargins(kFiguresInset, 0, kFiguresInset, 0);
+  progress_figures_->setFixedWidth(
+      progress_figures_->fontMetrics().horizontalAdvance(kWidestFigures) + 2 * kFiguresInset);
   bar->addWidget(progress_bar_);
   bar->addWidget(progress_figures_);
   progress_bar_->hide();

@@ -8,33 +8,17 @@
 #include <thread>
 #include <vector>
 
-#include "tests/windows/win_temp_folder.h"
-#undef CopyFile
-#undef DeleteFile
-
 #include "platform/ansi_text.h"
 #include "platform/file_system.h"
 #include "platform/process_launch.h"
+#include "tests/support/win32/windows_test.h"
 #include "util/launch.h"
 #include "util/process_by_name.h"
 #include "util/program_location.h"
 
 namespace {
 
-using testing_support::Exists;
-using testing_support::ReadText;
-using testing_support::WinTempFolder;
-using testing_support::WriteText;
-
-// Polls until the condition holds; the limit only keeps a broken test from hanging.
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
+using namespace testing_support;
 
 // The folder that holds the test programs (the stand-in and tolvex's build).
 std::string TestsFolder() {

@@ -8,32 +8,18 @@
 #include <functional>
 #include <thread>
 
-#include "tests/windows/win_temp_folder.h"
+#include "tests/support/win32/windows_test.h"
 // After <windows.h>.
 #include <commctrl.h>
-#undef CopyFile
-#undef DeleteFile
 
 #include "app/win32/main_window_ids.h"
 #include "platform/ansi_text.h"
 
 namespace {
 
-using testing_support::Exists;
-using testing_support::ReadText;
-using testing_support::WinTempFolder;
-using testing_support::WriteText;
+using namespace testing_support;
 
 std::string Ansi(const char* utf8) { return platform::Utf8ToAnsi(utf8); }
-
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
 
 std::string BuildFolder() {
   char path[MAX_PATH];
@@ -184,8 +170,8 @@ TEST_F(Quenlo, MainWindowAboutAdvancedStartAndEsc) {
   SendMessageA(status, WM_GETTEXT, sizeof status_text, reinterpret_cast<LPARAM>(status_text));
   EXPECT_EQ(std::string(status_text), Ansi("就绪！"));
   // The picture only: the controls paint once the program's queue is empty.
+  RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   SendMessageA(main_, WM_NULL, 0, 0);
-  Sleep(500);
   SaveWindowPicture(main_, BuildFolder() + "\\tests\\main-window-win32.bmp");
 
   // About: opens with the main window disabled and no close box; Esc closes
@@ -194,7 +180,8 @@ TEST_F(Quenlo, MainWindowAboutAdvancedStartAndEsc) {
     PostMessageA(main_, WM_COMMAND, MAKEWPARAM(MenuItemId("AboutMenuItem"), 0), 0);
     HWND about = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (about = FindWindowA(nullptr, Ansi("关于").c_str())); }));
-    EXPECT_FALSE(IsWindowEnabled(main_));
+    // The window shows before it disables the main window.
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowEnabled(main_); }));
     EXPECT_EQ(GetWindowLongA(about, GWL_STYLE) & WS_SYSMENU, 0);
     HWND ok = Control(about, "Button", Ansi("知道了"));
     if (by_escape)
