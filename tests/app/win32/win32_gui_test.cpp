@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -200,8 +201,23 @@ TEST_F(Quenlo, MainWindowAboutAdvancedStartAndEsc) {
   PostMessageA(box, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main_); }));
 
-  // Esc in an edit box closes the program.
+  // The auto-repeat of an Esc held down (bit 30: the key was already down)
+  // leaves the window open. Two characters typed after it, each awaited,
+  // make sure that a close the repeat asked for would have come first.
   HWND edit = FindWindowExA(main_, nullptr, "Edit", nullptr);
+  PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, LPARAM{1} << 30 | 1);
+  for (const char* typed : {"x", "xy"}) {
+    PostMessageA(edit, WM_CHAR, typed[std::strlen(typed) - 1], 1);
+    ASSERT_TRUE(WaitUntil([&] {
+      // Sent: another program's edit box answers only WM_GETTEXT with its text.
+      char text[64] = {};
+      SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+      return !IsWindow(main_) || std::string(text).find(typed) != std::string::npos;
+    }));
+  }
+  EXPECT_TRUE(IsWindow(main_));
+
+  // A fresh Esc in an edit box closes the program.
   PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0);
   ASSERT_TRUE(Ended());
   DWORD code = 1;

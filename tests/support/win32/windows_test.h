@@ -6,6 +6,7 @@
 #include <windows.h>
 // The layer's calls carry the names that the SDK's macros would rename.
 #undef CopyFile
+#undef ReplaceFile
 #undef MoveFile
 #undef CreateDirectory
 #undef RemoveDirectory
