@@ -71,8 +71,11 @@ std::vector<ProgramCandidate> ProgramCandidates(std::string_view line) {
       i += CharacterLength(line, i);
     }
   }
-  size_t end = line.size();
-  while (end > 0 && IsBlank(line[end - 1])) --end;
+  // The end of the last character that is not blank, found stepping as
+  // above: a blank at the end may be the second byte of a lead byte.
+  size_t end = 0;
+  for (size_t j = 0; j < line.size(); j += CharacterLength(line, j))
+    if (!IsBlank(line[j])) end = j + CharacterLength(line, j);
   if (candidates.empty() || candidates.back().program.size() != end)
     candidates.push_back({std::string(line.substr(0, end)), line.substr(end)});
   return candidates;
