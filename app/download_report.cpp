@@ -144,6 +144,22 @@ std::string CompletedStatusText(std::int64_t bytes, std::int64_t elapsed_ms,
   return util::Ansi("下载完成！" + figures + "，视频：") + video_path;
 }
 
+std::string SavedVideoStatusText(const std::string& video_path, bool beside_program) {
+  return util::Ansi(beside_program ? "下载完成！视频：" : "下载完成！视频已保存到：") + video_path;
+}
+
+std::string UnsavedVideoStatusText(const std::string& kept_path) {
+  return util::Ansi("下载失败！视频未能保存，仍在：") + kept_path;
+}
+
+std::string UnsavedRecordingStatusText(const std::string& kept_path) {
+  return util::Ansi("下载已终止！录像未能保存，仍在：") + kept_path;
+}
+
+std::string VideoNotShownStatusText(const std::string& video_path) {
+  return util::Ansi("没有文件管理器能打开视频，它在：") + video_path;
+}
+
 std::string RecordingSavedStatusText(const std::string& video_path) {
   return util::Ansi("下载已终止！录像已保存：") + video_path;
 }

@@ -30,8 +30,20 @@ std::string FailureBoxText(const std::string& reason, const std::string& log_pat
 std::string CompletedStatusText(std::int64_t bytes, std::int64_t elapsed_ms,
                                 const std::string& video_path);
 
+// The status text after a success without the downloader's figures: where
+// the video is, beside the program or where the fallback save put it.
+std::string SavedVideoStatusText(const std::string& video_path, bool beside_program);
+
 // The status text after Stop ended a live recording whose video was saved.
 std::string RecordingSavedStatusText(const std::string& video_path);
+
+// The status texts when neither save place took the video or the recording:
+// the fixed outcome, and where it still is (shown form).
+std::string UnsavedVideoStatusText(const std::string& kept_path);
+std::string UnsavedRecordingStatusText(const std::string& kept_path);
+
+// The one line for when nothing could show the video: says so and names it.
+std::string VideoNotShownStatusText(const std::string& video_path);
 
 // "0:07", "12:34", "1:02:03".
 std::string FormatDuration(std::int64_t milliseconds);

@@ -72,7 +72,7 @@ void FinishDownload(const std::string& work, const std::optional<DownloadStatus>
     // the user is told where.
     const std::string kept = KeepUnsavedVideo(path, work);
     const std::string log = KeepFailureLog(work);
-    SetStatusText(util::Ansi("下载失败！视频未能保存，仍在：") + ToDisplayPath(kept));
+    SetStatusText(UnsavedVideoStatusText(ToDisplayPath(kept)));
     ShowMessage(FailureBoxText(CopyFailedReason(), log), kIconInformation, "no");
     if (kept == path)
       DeleteWorkFilesExcept(work, video.name);  // it could not even be moved
@@ -84,10 +84,8 @@ void FinishDownload(const std::string& work, const std::optional<DownloadStatus>
   const std::string shown = ToDisplayPath(saved.path);
   if (status)
     SetStatusText(CompletedStatusText(video.size, status->elapsed_ms, shown));
-  else if (saved.beside_program)
-    SetStatusText(SavedVideoLine(saved.path));
   else
-    SetStatusText(util::Ansi("下载完成！视频已保存到：") + shown);
+    SetStatusText(SavedVideoStatusText(shown, saved.beside_program));
   ShowMessage(util::Ansi("下载成功!"), kIconInformation, "ok");
   ShowInExplorer(saved.path);
   DeleteFilesByPattern(work);
@@ -129,7 +127,7 @@ std::string SaveRecording(const std::string& work) {
       DeleteWorkFilesExcept(work, video.name);
     else
       DeleteFilesByPattern(work);
-    return util::Ansi("下载已终止！录像未能保存，仍在：") + ToDisplayPath(kept);
+    return UnsavedRecordingStatusText(ToDisplayPath(kept));
   }
   DeleteFilesByPattern(work);
   return RecordingSavedStatusText(ToDisplayPath(saved.path));
@@ -181,5 +179,6 @@ void ShowInExplorer(const std::string& path) {
   }
   // Started as `explorer /n,/select,"<path>"` would be, but watched: when
   // nothing could show the video, the status line says so and names it.
-  StartExplorer("/n,/select," + single, [single] { SetStatusText(VideoNotShownLine(single)); });
+  StartExplorer("/n,/select," + single,
+                [single] { SetStatusText(VideoNotShownStatusText(ToDisplayPath(single))); });
 }

@@ -1,39 +1,82 @@
 #include "app/maker_contact.h"
 
-#include <QSettings>
-#include <QUrl>
-
-#include "app/qt_text.h"
 #include "app/side_commands.h"
 #include "util/launch.h"
-#include "util/program_location.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Leading and trailing white space dropped, each inner run made one space.
+std::string Simplified(const std::string& text) {
+  std::string out;
+  bool gap = false;
+  for (char c : text) {
+    if (IsBlank(c)) {
+      gap = !out.empty();
+      continue;
+    }
+    if (gap) out += ' ';
+    gap = false;
+    out += c;
+  }
+  return out;
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool IsHostCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '[' || c == ']' || c == ':' || c == '%';
+}
+
+}  // namespace
+
+bool IsWebAddress(const std::string& text) {
+  size_t rest = 0;
+  for (const char* scheme : {"http://", "https://"}) {
+    if (StartsWithNoCase(text, scheme)) rest = std::char_traits<char>::length(scheme);
+  }
+  if (rest == 0) return false;
+  for (unsigned char c : text) {
+    // Bytes of 0x80 and up are the ANSI text of a path or query: allowed.
+    if (c <= ' ' || c == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' ||
+        c == '`' || c == '^' || c == '{' || c == '}' || c == '|')
+      return false;
+  }
+  // The host runs up to the path, query or fragment, and may not be empty
+  // (http:///x) or hold a user's name (the @ form hides the real host).
+  const size_t host_end = text.find_first_of("/?#", rest);
+  const std::string host = text.substr(rest, host_end - rest);
+  if (host.empty() || host[0] == ':') return false;
+  for (char c : host) {
+    if (!IsHostCharacter(c)) return false;
+  }
+  return true;
+}
 
 MakerContact ReadMakerContact() {
-  // Beside the program, whatever the current folder: the distributor puts it
-  // where the program lies.
-  const QString folder = FromAnsi(GetRunDirectory()).replace('\\', '/');
-  QSettings settings(folder + '/' + QString::fromUtf8(kMakerContactFile), QSettings::IniFormat);
   MakerContact contact;
-  contact.number = settings.value("contact/number").toString().simplified();
-  const QString page = settings.value("contact/page").toString().trimmed();
-  const QUrl url(page, QUrl::StrictMode);
-  // Only a web address goes to the browser: anything else would be run or
-  // opened as a file by the desktop's opener.
-  if (url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty())
-    contact.page = page;
+  contact.number = Simplified(ReadContactSetting("number"));
+  const std::string page = Simplified(ReadContactSetting("page"));
+  if (IsWebAddress(page)) contact.page = page;
   return contact;
 }
 
-// The Contact command reads the page with Qt's settings reader, so it is
-// built with the Qt windows; the Win32 build reads the same file with the
-// system's own INI calls.
 void ContactCommand() {
   // Until a distributor fills in its page, the instructions answer: they end
   // with how to give feedback.
-  const QString page = ReadMakerContact().page;
-  if (page.isEmpty()) {
+  const std::string page = ReadMakerContact().page;
+  if (page.empty()) {
     InstructionsCommand();
     return;
   }
-  OpenWebAddress(ToAnsi(page));
+  OpenWebAddress(page);
 }

@@ -1,63 +1,57 @@
+// The shared operations that are the same in every window build: those that
+// only hand their call to the installed window, the test hook and the input
+// blocker. The toolkit's own (the box, the pump) live beside each build's
+// windows.
 #include "app/ui_operations.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
-
-#include "app/other_windows_disabled.h"
-#include "app/qt_text.h"
+#include "app/command_window.h"
+#include "util/ansi.h"
 #include "util/file_ops.h"
 
 namespace {
-
-constexpr int kIconMask = 0xF0;
-constexpr int kSystemModal = 0x1000;
 
 MessageHook& Hook() {
   static MessageHook hook;
   return hook;
 }
 
-QMessageBox::Icon IconFor(int flags) {
-  switch (flags & kIconMask) {
-    case 0x10:
-      return QMessageBox::Critical;
-    case 0x20:
-      return QMessageBox::Question;
-    case 0x30:
-      return QMessageBox::Warning;
-    case 0x40:
-      return QMessageBox::Information;
-    default:
-      return QMessageBox::NoIcon;
-  }
-}
-
 }  // namespace
 
-void ShowMessage(const std::string& text, int flags, const std::string& title) {
-  QMessageBox box(IconFor(flags), FromAnsi(title), FromAnsi(text), QMessageBox::Ok);
-  box.setObjectName("MessageBox");
-  box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
-  // A system-modal box is task-modal here as well, and also stays on top.
-  if (flags & kSystemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  OtherWindowsDisabled disabled(&box);
-  if (MessageHook hook = Hook()) {
-    QTimer::singleShot(0, &box, [&box, hook, text, flags, title] {
-      hook(text, flags, title);
-      box.done(QMessageBox::Ok);
-    });
-  }
-  box.exec();
+void ShowMessage(const std::string& text, int flags) {
+  ShowMessage(text, flags, util::Ansi("信息："));
 }
 
-void PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-
-UserInputBlocker::UserInputBlocker() {
-  SetMessagePump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+void SetStatusText(const std::string& text) {
+  if (CommandWindow* window = InstalledCommandWindow()) window->ShowStatusText(text);
 }
 
-UserInputBlocker::~UserInputBlocker() { SetMessagePump(PumpMessages); }
+void SetProgressDisplay(const ProgressView* view) {
+  if (CommandWindow* window = InstalledCommandWindow()) window->ShowProgress(view);
+}
+
+void SetPollPeriod(int milliseconds) {
+  if (CommandWindow* window = InstalledCommandWindow()) window->SetPollPeriod(milliseconds);
+}
+
+std::string GetEditText(EditBox box) {
+  CommandWindow* window = InstalledCommandWindow();
+  return window ? window->EditText(box) : std::string();
+}
+
+bool IsMainWindowOpen() {
+  CommandWindow* window = InstalledCommandWindow();
+  return window && window->IsOpen();
+}
+
+std::string GetStatusText() {
+  CommandWindow* window = InstalledCommandWindow();
+  return window ? window->StatusText() : std::string();
+}
 
 void SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }
+
+const MessageHook& CurrentMessageHook() { return Hook(); }
+
+UserInputBlocker::UserInputBlocker() { SetMessagePump(PumpMessagesExceptInput); }
+
+UserInputBlocker::~UserInputBlocker() { SetMessagePump(PumpMessages); }

@@ -64,3 +64,10 @@ std::string GetStatusText();
 using MessageHook =
     std::function<void(const std::string& text, int flags, const std::string& title)>;
 void SetMessageHook(MessageHook hook);
+// The hook that ShowMessage answers boxes with; empty when none is set.
+const MessageHook& CurrentMessageHook();
+
+// Supplied by each window build, beside its windows: handles the pending
+// events but the user's input (keys, the mouse), which stays queued; timers,
+// repaints and the program's own events go on. Returns once none is left.
+void PumpMessagesExceptInput();

@@ -3,15 +3,7 @@
 #include <functional>
 #include <string>
 
-// Where the user learns where a collected video went. Paths are the
-// program's Windows-form ANSI paths; the lines name them as the desktop
-// shows them (native form), and are ANSI for SetStatusText.
-
-// The status line after a success: "下载完成！视频：" and the video's path.
-std::string SavedVideoLine(const std::string& video);
-
-// The one line for when nothing could show the video: says so and names it.
-std::string VideoNotShownLine(const std::string& video);
+// Showing a collected video to the user, supplied by each window build.
 
 // Starts the file manager stand-in, explorer (beside the program, else on
 // PATH), with the one argument `argument`, without waiting. When it ends

@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "app/job_paths.h"
-#include "app/quenlo_app.h"
+#include "app/qt/quenlo_app.h"
 #include "app/ui_operations.h"
 #include "platform/linux/native_path.h"
 #include "util/ansi.h"

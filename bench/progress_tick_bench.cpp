@@ -24,7 +24,7 @@
 #include "app/download_progress.h"
 #include "app/download_watch.h"
 #include "app/job_paths.h"
-#include "app/quenlo_app.h"
+#include "app/qt/quenlo_app.h"
 #include "util/ansi.h"
 #include "util/process_by_name.h"
 

@@ -16,9 +16,8 @@ add_custom_target(batch_interpreter)
 add_subdirectory(runner)
 # tolvex is a GUI program that shows no window, and ships as tolvex.dll.
 set_target_properties(tolvex PROPERTIES WIN32_EXECUTABLE TRUE SUFFIX "")
-if(EXISTS ${CMAKE_SOURCE_DIR}/app/win32/CMakeLists.txt)
-  add_subdirectory(app/win32)
-endif()
+add_subdirectory(app)
+add_subdirectory(app/win32)
 
 # The php folder: the downloader script and its modules. PHP itself is not
 # shipped (no PHP for Windows in our package sources); a note says what to

@@ -3,8 +3,8 @@
 // fixed border, no taskbar button; its button and Esc close it.
 #include <vector>
 
+#include "app/maker_contact.h"
 #include "app/side_commands.h"
-#include "app/win32/maker_contact_win.h"
 #include "app/win32/win32_window.h"
 #include "app/win32/window_loop.h"
 #include "util/ansi.h"
@@ -101,7 +101,7 @@ void AboutCommand() {
       AddControl(state.window, "STATIC", "Quenlo V3.0", label, 0, kProductLabel, {58, 16, 185, 40});
   state.product_font = CreateProductFont();
   SendMessageA(product, WM_SETFONT, reinterpret_cast<WPARAM>(state.product_font), FALSE);
-  const std::string number = MakerContactNumber();
+  const std::string number = ReadMakerContact().number;
   AddControl(state.window, "STATIC", number.empty() ? util::Ansi("版本 3.0 测试版") : number, label,
              0, kContactLabel, {95, 96, 112, 32});
   HWND ok = AddControl(state.window, "BUTTON", util::Ansi("知道了"),

@@ -3,17 +3,11 @@
 #include "app/ui_operations.h"
 #include "app/win32/win32_window.h"
 #include "app/win32/window_loop.h"
-#include "util/file_ops.h"
 
 namespace {
 
 constexpr UINT kTaskModal = MB_TASKMODAL;
 constexpr int kSystemModal = MB_SYSTEMMODAL;
-
-MessageHook& Hook() {
-  static MessageHook hook;
-  return hook;
-}
 
 // Fetches and dispatches what the queue holds, keyboard rules included, and
 // returns once it is empty or WM_QUIT is next (that stays for the main loop).
@@ -29,7 +23,7 @@ void Pump(UINT filter) {
 }  // namespace
 
 void ShowMessage(const std::string& text, int flags, const std::string& title) {
-  if (MessageHook hook = Hook()) {
+  if (MessageHook hook = CurrentMessageHook()) {
     // A test answers the box itself: nothing is shown.
     hook(text, flags, title);
     return;
@@ -41,11 +35,5 @@ void ShowMessage(const std::string& text, int flags, const std::string& title) {
 
 void PumpMessages() { Pump(0); }
 
-UserInputBlocker::UserInputBlocker() {
-  // Posted and sent messages, timers and repaints; keys and the mouse wait.
-  SetMessagePump([] { Pump(PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE); });
-}
-
-UserInputBlocker::~UserInputBlocker() { SetMessagePump(PumpMessages); }
-
-void SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }
+// Posted and sent messages, timers and repaints; keys and the mouse wait.
+void PumpMessagesExceptInput() { Pump(PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE); }

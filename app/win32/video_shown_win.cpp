@@ -1,16 +1,6 @@
-// Where the user learns where a collected video went, on Windows: the
-// program's paths are already the system's own form.
+// Showing a collected video on Windows: Explorer itself.
 #include "app/video_shown.h"
-#include "util/ansi.h"
 #include "util/launch.h"
-
-std::string SavedVideoLine(const std::string& video) {
-  return util::Ansi("下载完成！视频：") + video;
-}
-
-std::string VideoNotShownLine(const std::string& video) {
-  return util::Ansi("没有文件管理器能打开视频，它在：") + video;
-}
 
 void StartExplorer(const std::string& argument, std::function<void()> not_shown) {
   // Explorer itself: `explorer /n,/select,"<path>"`, the path quoted as the

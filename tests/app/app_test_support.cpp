@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/quenlo_app.h"
+#include "app/qt/quenlo_app.h"
 #include "app/ui_operations.h"
 #include "util/ansi.h"
 

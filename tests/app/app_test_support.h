@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/job_paths.h"
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 
 // A private world for one test of Quenlo's windows: its own folder as the
 // current directory (where Quenlo finds "工具.exe" and "使用说明.txt"), its own

@@ -21,7 +21,7 @@
 #include <QTimer>
 
 #include "app/download_watch.h"
-#include "app/qt_text.h"
+#include "app/qt/qt_text.h"
 #include "app/ui_operations.h"
 #include "app_test_support.h"
 #include "platform/file_system.h"

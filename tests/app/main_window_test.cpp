@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/quenlo_app.h"
+#include "app/qt/quenlo_app.h"
 #include "app/ui_operations.h"
 #include "app_test_support.h"
 #include "util/ansi.h"

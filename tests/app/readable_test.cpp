@@ -20,7 +20,7 @@
 #include <QTest>
 
 #include "app/maker_contact.h"
-#include "app/qt_translation.h"
+#include "app/qt/qt_translation.h"
 #include "app/side_commands.h"
 #include "app/ui_operations.h"
 #include "app_test_support.h"

@@ -11,10 +11,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/about_window.h"
 #include "app/download_report.h"
-#include "app/main_window.h"
-#include "app/qt_translation.h"
+#include "app/qt/about_window.h"
+#include "app/qt/main_window.h"
+#include "app/qt/qt_translation.h"
 #include "sniffer_window.h"
 #include "util/ansi.h"
 

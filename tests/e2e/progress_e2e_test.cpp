@@ -16,7 +16,7 @@
 #include <QTimer>
 
 #include "app/download_channel.h"
-#include "app/qt_text.h"
+#include "app/qt/qt_text.h"
 #include "app/ui_operations.h"
 #include "app_test_support.h"
 #include "util/ansi.h"

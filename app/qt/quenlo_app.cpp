@@ -1,14 +1,14 @@
-#include "app/quenlo_app.h"
+#include "app/qt/quenlo_app.h"
 
 #include <QApplication>
 
 #include "app/job_paths.h"
 #include "app/main_window_actions.h"
-#include "app/qt_translation.h"
-#include "app/sniff_tool_placement.h"
+#include "app/qt/qt_translation.h"
+#include "app/qt/sniff_tool_placement.h"
+#include "app/qt/window_helpers.h"
 #include "app/ui_operations.h"
 #include "app/window_events.h"
-#include "app/window_helpers.h"
 #include "util/file_ops.h"
 #include "util/program_location.h"
 

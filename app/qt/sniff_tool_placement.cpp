@@ -1,4 +1,4 @@
-#include "app/sniff_tool_placement.h"
+#include "app/qt/sniff_tool_placement.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "app/other_windows_disabled.h"
+#include "app/qt/other_windows_disabled.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -10,9 +10,9 @@
 #include <QTimer>
 
 #include "app/progress_view.h"
-#include "app/qt_text.h"
-#include "app/sunken_edit.h"
-#include "app/window_helpers.h"
+#include "app/qt/qt_text.h"
+#include "app/qt/sunken_edit.h"
+#include "app/qt/window_helpers.h"
 
 namespace {
 

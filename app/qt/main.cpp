@@ -1,3 +1,3 @@
-#include "app/quenlo_app.h"
+#include "app/qt/quenlo_app.h"
 
 int main(int argc, char** argv) { return RunQuenlo(argc, argv); }

@@ -1,12 +1,13 @@
-#include "app/about_window.h"
+#include "app/qt/about_window.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 #include "app/maker_contact.h"
-#include "app/other_windows_disabled.h"
+#include "app/qt/other_windows_disabled.h"
+#include "app/qt/qt_text.h"
+#include "app/qt/window_helpers.h"
 #include "app/side_commands.h"
-#include "app/window_helpers.h"
 
 namespace {
 
@@ -39,9 +40,10 @@ AboutWindow::AboutWindow()
   product->setFont(ProductFont());
   // Without the distributor's details the line names the version, so no
   // made-up contact reaches the user.
-  const QString number = ReadMakerContact().number;
-  AddLabel(this, "AboutContactLabel", number.isEmpty() ? QStringLiteral("版本 3.0 测试版") : number,
-           {95, 96, 112, 32}, QColor(255, 0, 0), Qt::AlignHCenter);
+  const std::string number = ReadMakerContact().number;
+  AddLabel(this, "AboutContactLabel",
+           number.empty() ? QStringLiteral("版本 3.0 测试版") : FromAnsi(number), {95, 96, 112, 32},
+           QColor(255, 0, 0), Qt::AlignHCenter);
   QPushButton* ok = AddButton(this, "AboutOkButton", QStringLiteral("知道了"), {106, 136, 89, 32});
   connect(ok, &QPushButton::clicked, this,
           [this] { QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection); });

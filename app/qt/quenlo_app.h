@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 
 class JobPaths;
 

@@ -1,12 +1,9 @@
-#include "app/video_shown.h"
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 
-#include "app/qt_text.h"
-#include "util/ansi.h"
-#include "util/folder_lookup.h"
+#include "app/qt/qt_text.h"
+#include "app/video_shown.h"
 #include "util/program_location.h"
 
 namespace {
@@ -14,14 +11,6 @@ namespace {
 QString NativeForm(const std::string& path) { return FromAnsi(path).replace('\\', '/'); }
 
 }  // namespace
-
-std::string SavedVideoLine(const std::string& video) {
-  return util::Ansi("下载完成！视频：") + ToDisplayPath(video);
-}
-
-std::string VideoNotShownLine(const std::string& video) {
-  return util::Ansi("没有文件管理器能打开视频，它在：") + ToDisplayPath(video);
-}
 
 void StartExplorer(const std::string& argument, std::function<void()> not_shown) {
   const QString beside = NativeForm(GetRunDirectory()) + QStringLiteral("/explorer");

@@ -1,4 +1,4 @@
-#include "app/sunken_edit.h"
+#include "app/qt/sunken_edit.h"
 
 #include <QPainter>
 #include <limits>
