@@ -5,7 +5,9 @@
 
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view word) {
   if (word.empty()) return true;
-  for (size_t pos = 0; pos + word.size() <= text.size(); pos += util::CharacterLength(text, pos)) {
+  for (const util::Character c : util::Characters(text)) {
+    const size_t pos = c.at;
+    if (pos + word.size() > text.size()) break;
     size_t i = 0;
     while (i < word.size() && util::FoldAscii(text[pos + i]) == util::FoldAscii(word[i])) ++i;
     if (i == word.size()) return true;
@@ -30,16 +32,15 @@ std::string EscapePercents(std::string_view text) {
   // are a '%'.
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); i += util::CharacterLength(text, i)) {
-    out.append(text.substr(i, util::CharacterLength(text, i)));
-    if (text[i] == '%') out.push_back('%');
+  for (const util::Character c : util::Characters(text)) {
+    out.append(c.bytes);
+    if (c.Is('%')) out.push_back('%');
   }
   return out;
 }
 
 size_t TrailingBackslashes(std::string_view text) {
   size_t run = 0;
-  for (size_t i = 0; i < text.size(); i += util::CharacterLength(text, i))
-    run = util::CharacterLength(text, i) == 1 && text[i] == '\\' ? run + 1 : 0;
+  for (const util::Character c : util::Characters(text)) run = c.Is('\\') ? run + 1 : 0;
   return run;
 }

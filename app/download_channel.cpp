@@ -1,7 +1,9 @@
 #include "app/download_channel.h"
 
+#include "util/directory_tree.h"
 #include "util/file_ops.h"
 #include "util/file_read.h"
+#include "util/file_search.h"
 #include "util/folder_lookup.h"
 #include "util/program_location.h"
 

@@ -13,6 +13,8 @@ constexpr std::int64_t kGiB = kMiB * 1024;
 // The downloader's own words are cut here, so that the reason stays one
 // short line; the log keeps them whole.
 constexpr size_t kOwnWordsLimit = 160;
+// Between two texts on the status line, as between the progress figures.
+constexpr char kLineJoint[] = "  ";
 
 std::string Format(const char* format, double value) {
   char text[32];
@@ -158,6 +160,15 @@ std::string UnsavedRecordingStatusText(const std::string& kept_path) {
 
 std::string VideoNotShownStatusText(const std::string& video_path) {
   return util::Ansi("没有文件管理器能打开视频，它在：") + video_path;
+}
+
+std::string WithVideoNotShown(const std::string& shown, const std::string& video_path) {
+  const std::string line = VideoNotShownStatusText(video_path);
+  return shown.empty() ? line : shown + kLineJoint + line;
+}
+
+std::string FailedStatusText(const std::string& reason) {
+  return util::Ansi("下载失败！若后台进程未停止请点击终止") + kLineJoint + reason;
 }
 
 std::string RecordingSavedStatusText(const std::string& video_path) {

@@ -44,6 +44,13 @@ std::string UnsavedRecordingStatusText(const std::string& kept_path);
 
 // The one line for when nothing could show the video: says so and names it.
 std::string VideoNotShownStatusText(const std::string& video_path);
+// The status text `shown` (what a success said: how much, how long, where)
+// with that line after it, so that neither is lost.
+std::string WithVideoNotShown(const std::string& shown, const std::string& video_path);
+
+// The status text after a failure: the fixed "下载失败！若后台进程未停止请点击终止"
+// first, then the short reason, which so stays once the box is closed.
+std::string FailedStatusText(const std::string& reason);
 
 // "0:07", "12:34", "1:02:03".
 std::string FormatDuration(std::int64_t milliseconds);

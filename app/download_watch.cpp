@@ -14,6 +14,7 @@
 #include "app/video_shown.h"
 #include "util/ansi.h"
 #include "util/file_ops.h"
+#include "util/file_search.h"
 #include "util/folder_lookup.h"
 #include "util/process_by_name.h"
 #include "util/program_location.h"
@@ -43,7 +44,7 @@ FoundVideo FindVideo(const std::string& work) {
 }
 
 void ReportFailure(const std::string& work, const std::string& reason) {
-  SetStatusText(util::Ansi("下载失败！若后台进程未停止请点击终止"));
+  SetStatusText(FailedStatusText(reason));
   ShowMessage(FailureBoxText(reason, KeepFailureLog(work)), kIconInformation, "no");
 }
 
@@ -82,12 +83,11 @@ void FinishDownload(const std::string& work, const std::optional<DownloadStatus>
   }
   // With the downloader's figures, how much and how long; the path always.
   const std::string shown = ToDisplayPath(saved.path);
-  if (status)
-    SetStatusText(CompletedStatusText(video.size, status->elapsed_ms, shown));
-  else
-    SetStatusText(SavedVideoStatusText(shown, saved.beside_program));
+  const std::string line = status ? CompletedStatusText(video.size, status->elapsed_ms, shown)
+                                  : SavedVideoStatusText(shown, saved.beside_program);
+  SetStatusText(line);
   ShowMessage(util::Ansi("下载成功!"), kIconInformation, "ok");
-  ShowInExplorer(saved.path);
+  ShowInExplorer(saved.path, line);
   DeleteFilesByPattern(work);
 }
 
@@ -149,12 +149,10 @@ void PollTick(const JobPaths& paths) {
       break;
   }
   SetPollPeriod(0);
-  // The last figures (100 % for a whole download) stay up while the outcome's
-  // box is open, and go with it.
-  const std::optional<DownloadStatus> status = ReadDownloadStatus(work);
-  if (status) ShowDownloadProgress(*status);
-  FinishDownload(work, status);
+  // The outcome's text takes the whole status bar, the box saying the rest:
+  // beside the figures it would be cut.
   EndDownloadProgress();
+  FinishDownload(work, ReadDownloadStatus(work));
 }
 
 void StopCommand(const JobPaths& paths) {
@@ -170,7 +168,7 @@ void StopCommand(const JobPaths& paths) {
   SetStatusText(saved.empty() ? util::Ansi("下载已终止！") : saved);
 }
 
-void ShowInExplorer(const std::string& path) {
+void ShowInExplorer(const std::string& path, const std::string& shown) {
   std::string single;
   single.reserve(path.size());
   for (size_t i = 0; i < path.size(); ++i) {
@@ -178,7 +176,9 @@ void ShowInExplorer(const std::string& path) {
     if (path[i] == '\\' && i + 1 < path.size() && path[i + 1] == '\\') ++i;
   }
   // Started as `explorer /n,/select,"<path>"` would be, but watched: when
-  // nothing could show the video, the status line says so and names it.
-  StartExplorer("/n,/select," + single,
-                [single] { SetStatusText(VideoNotShownStatusText(ToDisplayPath(single))); });
+  // nothing could show the video, the status line says so and names it,
+  // after what it said of the video.
+  StartExplorer("/n,/select," + single, [single, shown] {
+    SetStatusText(WithVideoNotShown(shown, ToDisplayPath(single)));
+  });
 }

@@ -19,5 +19,6 @@ void PollTick(const JobPaths& paths);
 void StopCommand(const JobPaths& paths);
 
 // Opens the file manager on the file's folder with the file selected; when
-// nothing can show it, the status bar says so in one line.
-void ShowInExplorer(const std::string& path);
+// nothing can show it, the status bar says so in one line after `shown`,
+// the status text that it had for the video.
+void ShowInExplorer(const std::string& path, const std::string& shown = {});

@@ -6,7 +6,7 @@
 
 #include "app/command_window.h"
 #include "util/ansi.h"
-#include "util/file_ops.h"
+#include "util/message_pump.h"
 
 namespace {
 
@@ -54,4 +54,4 @@ const MessageHook& CurrentMessageHook() { return Hook(); }
 
 UserInputBlocker::UserInputBlocker() { SetMessagePump(PumpMessagesExceptInput); }
 
-UserInputBlocker::~UserInputBlocker() { SetMessagePump(PumpMessages); }
+UserInputBlocker::~UserInputBlocker() { SetMessagePump(nullptr); }

@@ -2,7 +2,9 @@
 
 #include <functional>
 
+#include "util/directory_tree.h"
 #include "util/file_ops.h"
+#include "util/file_search.h"
 #include "util/folder_lookup.h"
 
 namespace {

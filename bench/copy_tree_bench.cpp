@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "platform/linux/native_path.h"
-#include "util/file_ops.h"
+#include "util/directory_tree.h"
+#include "util/message_pump.h"
 
 namespace {
 

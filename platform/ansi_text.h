@@ -39,6 +39,68 @@ constexpr size_t CharacterLength(std::string_view text, size_t at) {
   return IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
 }
 
+// One character of an ANSI text: where it starts, and its bytes (a single
+// byte, or a lead byte with the byte after it).
+struct Character {
+  size_t at = 0;
+  std::string_view bytes;
+
+  // True for the single-byte character c; the second byte of a pair never is
+  // one, even when it is the same byte.
+  constexpr bool Is(char c) const { return bytes.size() == 1 && bytes[0] == c; }
+  // True for a single-byte character that `set` holds.
+  constexpr bool IsOneOf(std::string_view set) const {
+    return bytes.size() == 1 && set.find(bytes[0]) != std::string_view::npos;
+  }
+};
+
+// The characters of an ANSI text in order, stepped by CharacterLength:
+// `for (Character c : Characters(text))`. A view of the text, which must
+// outlive it; nothing is allocated.
+class Characters {
+ public:
+  class Iterator {
+   public:
+    constexpr Iterator(std::string_view text, size_t at) : text_(text), at_(at) {}
+    constexpr Character operator*() const {
+      return {at_, text_.substr(at_, CharacterLength(text_, at_))};
+    }
+    constexpr Iterator& operator++() {
+      at_ += CharacterLength(text_, at_);
+      return *this;
+    }
+    constexpr bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    std::string_view text_;
+    size_t at_;
+  };
+
+  constexpr explicit Characters(std::string_view text) : text_(text) {}
+  constexpr Iterator begin() const { return {text_, 0}; }
+  constexpr Iterator end() const { return {text_, text_.size()}; }
+
+ private:
+  std::string_view text_;
+};
+
+// Where the last separator of the text starts: the last single-byte character
+// that `separators` holds. npos when there is none. A second byte 0x5C is
+// never a backslash.
+constexpr size_t LastSeparator(std::string_view text, std::string_view separators = "\\") {
+  size_t last = std::string_view::npos;
+  for (const Character c : Characters(text))
+    if (c.IsOneOf(separators)) last = c.at;
+  return last;
+}
+
+// True when the text holds a separator (see LastSeparator).
+constexpr bool HoldsSeparator(std::string_view text, std::string_view separators = "\\") {
+  for (const Character c : Characters(text))
+    if (c.IsOneOf(separators)) return true;
+  return false;
+}
+
 // The byte with ASCII capitals folded to small letters; every other byte as
 // it is. No locale is consulted.
 constexpr char FoldAscii(char c) {

@@ -11,8 +11,7 @@ namespace {
 std::vector<std::string_view> SplitCharacters(std::string_view text) {
   std::vector<std::string_view> characters;
   characters.reserve(text.size());
-  for (size_t i = 0; i < text.size(); i += CharacterLength(text, i))
-    characters.push_back(text.substr(i, CharacterLength(text, i)));
+  for (const Character c : Characters(text)) characters.push_back(c.bytes);
   return characters;
 }
 
@@ -52,15 +51,13 @@ bool MatchCharacters(const std::vector<std::string_view>& name,
 }  // namespace
 
 size_t FolderPartLength(std::string_view pattern) {
-  size_t length = 0;
-  for (size_t i = 0; i < pattern.size(); i += CharacterLength(pattern, i))
-    if (CharacterLength(pattern, i) == 1 && pattern[i] == '\\') length = i + 1;
-  return length;
+  const size_t separator = LastSeparator(pattern);
+  return separator == std::string_view::npos ? 0 : separator + 1;
 }
 
 bool HasWildcard(std::string_view pattern) {
-  for (std::string_view c : SplitCharacters(pattern))
-    if (IsWildcard(c, '*') || IsWildcard(c, '?')) return true;
+  for (const Character c : Characters(pattern))
+    if (c.IsOneOf("*?")) return true;
   return false;
 }
 

@@ -9,8 +9,15 @@ bool IsSpace(std::string_view character) { return character == " " || character 
 
 }  // namespace
 
-size_t CharacterLength(std::string_view text, size_t at) {
-  return platform::CharacterLength(text, at);
+bool Character::Is(char c) const { return platform::Character{at, bytes}.Is(c); }
+
+Character Characters::Iterator::operator*() const {
+  return {at_, text_.substr(at_, platform::CharacterLength(text_, at_))};
+}
+
+Characters::Iterator& Characters::Iterator::operator++() {
+  at_ += platform::CharacterLength(text_, at_);
+  return *this;
 }
 
 bool IsLeadByte(char byte) { return platform::IsLeadByte(byte); }
@@ -22,21 +29,17 @@ std::string TrimSpaces(std::string_view text) {
   // never mistaken inside another character.
   size_t begin = text.size();
   size_t end = 0;
-  for (size_t i = 0; i < text.size();) {
-    const size_t length = CharacterLength(text, i);
-    if (!IsSpace(text.substr(i, length))) {
-      if (begin == text.size()) begin = i;
-      end = i + length;
+  for (const platform::Character c : platform::Characters(text)) {
+    if (!IsSpace(c.bytes)) {
+      if (begin == text.size()) begin = c.at;
+      end = c.at + c.bytes.size();
     }
-    i += length;
   }
   return begin < end ? std::string(text.substr(begin, end - begin)) : std::string();
 }
 
 bool EndsWithBackslash(std::string_view path) {
-  size_t last = 0;
-  for (size_t i = 0; i < path.size(); i += CharacterLength(path, i)) last = i;
-  return !path.empty() && path.substr(last) == "\\";
+  return !path.empty() && platform::LastSeparator(path) == path.size() - 1;
 }
 
 std::string WithBackslash(std::string_view path) {
@@ -47,13 +50,11 @@ std::string WithBackslash(std::string_view path) {
 
 std::vector<std::string> SplitAtBackslashes(std::string_view path) {
   std::vector<std::string> parts(1);
-  for (size_t i = 0; i < path.size();) {
-    const size_t length = CharacterLength(path, i);
-    if (length == 1 && path[i] == '\\')
+  for (const platform::Character c : platform::Characters(path)) {
+    if (c.Is('\\'))
       parts.emplace_back();
     else
-      parts.back().append(path.substr(i, length));
-    i += length;
+      parts.back().append(c.bytes);
   }
   if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
   return parts;

@@ -10,9 +10,41 @@
 // nothing ever starts on a second byte.
 namespace util {
 
-// Length of the character that starts at `at`: 2 for a double-byte character
-// (1 when its second byte is missing), else 1.
-size_t CharacterLength(std::string_view text, size_t at);
+// One character of an ANSI text: where it starts, and its bytes (one byte,
+// or a lead byte with the byte after it; a lead byte at the very end stands
+// alone).
+struct Character {
+  size_t at = 0;
+  std::string_view bytes;
+
+  // True for the single-byte character c; a second byte never is one.
+  bool Is(char c) const;
+};
+
+// The characters of an ANSI text in order: `for (Character c :
+// Characters(text))`. A view of the text, which must outlive it; nothing is
+// allocated. The system layer's scans step the same way.
+class Characters {
+ public:
+  class Iterator {
+   public:
+    Iterator(std::string_view text, size_t at) : text_(text), at_(at) {}
+    Character operator*() const;
+    Iterator& operator++();
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    std::string_view text_;
+    size_t at_;
+  };
+
+  explicit Characters(std::string_view text) : text_(text) {}
+  Iterator begin() const { return {text_, 0}; }
+  Iterator end() const { return {text_, text_.size()}; }
+
+ private:
+  std::string_view text_;
+};
 
 // True when the byte begins a double-byte character (0x81 to 0xFE).
 bool IsLeadByte(char byte);

@@ -1,22 +1,17 @@
-#include <utility>
+#include "util/directory_tree.h"
+
+#include <vector>
 
 #include "platform/directory_search.h"
 #include "platform/file_system.h"
 #include "util/ansi_scan.h"
 #include "util/file_ops.h"
+#include "util/file_search.h"
+#include "util/message_pump.h"
 
 namespace {
 
 constexpr std::uint32_t kFolderFilter = platform::kAttributeDirectory;
-
-std::function<void()>& MessagePump() {
-  static std::function<void()> pump;
-  return pump;
-}
-
-void PumpMessages() {
-  if (MessagePump()) MessagePump()();
-}
 
 bool IsRoot(const std::string& folder) {
   const bool drive =
@@ -88,16 +83,14 @@ void CopyDirectoryTree(const std::string& source_folder, const std::string& targ
   for (std::string name = FindFile(search, source + "*.*"); !name.empty();
        name = FindFile(search, "")) {
     CopyOneFile(source + name, target + name);
-    PumpMessages();
+    RunMessagePump();
   }
   // Each sub-folder is copied whole before the next one is looked up. Names
   // that begin with '.' are skipped, "." and ".." among them.
   for (std::string name = FindFile(search, source + "*.*", kFolderFilter); !name.empty();
        name = FindFile(search, "", kFolderFilter)) {
     if (name[0] == '.') continue;
-    PumpMessages();
+    RunMessagePump();
     CopyDirectoryTree(source + name, target + name);
   }
 }
-
-void SetMessagePump(std::function<void()> pump) { MessagePump() = std::move(pump); }

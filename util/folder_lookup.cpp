@@ -1,8 +1,8 @@
 #include "util/folder_lookup.h"
 
-#include "platform/ansi_text.h"
 #include "platform/display_path.h"
 #include "platform/known_folders.h"
+#include "util/ansi_scan.h"
 
 namespace {
 
@@ -25,16 +25,6 @@ constexpr FolderSource kFolderSources[] = {
     {kFolderTemp, platform::KnownFolder::kTemp},
 };
 
-// Whether the path's last character is a backslash. A path that ends in a
-// double-byte character whose second byte is 0x5C does not: it still needs
-// its separator, or the folder's name would run into what follows it.
-bool EndsInSeparator(const std::string& path) {
-  bool last_is_separator = false;
-  for (size_t i = 0; i < path.size(); i += platform::CharacterLength(path, i))
-    last_is_separator = platform::CharacterLength(path, i) == 1 && path[i] == '\\';
-  return last_is_separator;
-}
-
 }  // namespace
 
 std::string GetDownloadFolder() { return platform::GetDownloadFolder(); }
@@ -45,7 +35,10 @@ std::string GetSpecialFolder(int folder_code) {
   for (const FolderSource& source : kFolderSources) {
     if (source.code != folder_code) continue;
     std::string path = platform::GetKnownFolder(source.folder);
-    if (!path.empty() && !EndsInSeparator(path)) path.push_back('\\');
+    // A path that ends in a double-byte character whose second byte is 0x5C
+    // still needs its separator, or the folder's name would run into what
+    // follows it.
+    if (!path.empty() && !util::EndsWithBackslash(path)) path.push_back('\\');
     return path;
   }
   return {};

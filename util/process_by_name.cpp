@@ -12,19 +12,20 @@ namespace {
 // character: it and the byte after it stay as they are, even when that second
 // byte looks like a capital.
 std::string FoldCase(const std::string& name) {
-  std::string folded = name;
-  for (size_t i = 0; i < folded.size(); i += platform::CharacterLength(folded, i))
-    if (platform::CharacterLength(folded, i) == 1) folded[i] = platform::FoldAscii(folded[i]);
+  std::string folded;
+  folded.reserve(name.size());
+  for (const platform::Character c : platform::Characters(name)) {
+    if (c.bytes.size() == 1)
+      folded.push_back(platform::FoldAscii(c.bytes[0]));
+    else
+      folded.append(c.bytes);
+  }
   return folded;
 }
 
 // Process names never hold a folder; a name with one matches nothing, even
 // where a Linux name happens to hold the separator byte.
-bool HoldsFolder(const std::string& name) {
-  for (size_t i = 0; i < name.size(); i += platform::CharacterLength(name, i))
-    if (platform::CharacterLength(name, i) == 1 && (name[i] == '\\' || name[i] == '/')) return true;
-  return false;
-}
+bool HoldsFolder(const std::string& name) { return platform::HoldsSeparator(name, "\\/"); }
 
 // The first of the user's own processes, in the snapshot's order, whose name
 // matches. Another user's process of the same name is not the user's

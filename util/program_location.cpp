@@ -21,9 +21,7 @@ std::string& ExeName() {
 void SplitProgramPath(const std::string& path, std::string& run_dir, std::string& exe_name) {
   // Scanned character by character: the second byte of a double-byte
   // character may be 0x5C and is no separator.
-  size_t last = std::string::npos;
-  for (size_t i = 0; i < path.size(); i += platform::CharacterLength(path, i))
-    if (platform::CharacterLength(path, i) == 1 && path[i] == '\\') last = i;
+  const size_t last = platform::LastSeparator(path);
   if (last == std::string::npos) {
     run_dir.clear();
     exe_name = path;

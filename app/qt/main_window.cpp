@@ -9,10 +9,12 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "app/main_window_layout.h"
 #include "app/progress_view.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/sunken_edit.h"
 #include "app/qt/window_helpers.h"
+#include "util/ansi.h"
 
 namespace {
 
@@ -20,21 +22,20 @@ constexpr int kClientWidth = 585;
 constexpr int kControlsHeight = 214;
 constexpr int kStatusBarHeight = 24;
 constexpr int kProgressBarWidth = 72;
+constexpr int kFiguresInset = 6;
+// Longer than any figures a download shows: four-digit fragment counts,
+// hundreds of megabytes, an hour's time.
+const QString kWidestFigures = QStringLiteral("9999/9999 片段  999.9 MB  99.9 MB/s  剩余 9:59:59");
 const QColor kFieldLabelColour(0, 136, 255);
 const QColor kMarkColour(255, 0, 0);
 
-// A handler that runs the action, if there is one.
-std::function<void()> Handler(std::function<void()> action) {
-  return [action = std::move(action)] {
-    if (action) action();
-  };
-}
+QRect ToRect(const ControlArea& area) { return {area.left, area.top, area.width, area.height}; }
 
 }  // namespace
 
 MainWindow::MainWindow(MainWindowActions actions) : actions_(std::move(actions)) {
   setObjectName("MainWindow");
-  setWindowTitle(QStringLiteral("Quenlo V3.0 (测试版) by Zanth"));
+  setWindowTitle(QString::fromUtf8(kMainWindowTitle));
   // A caption with its close box; no minimise or maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -49,7 +50,8 @@ MainWindow::MainWindow(MainWindowActions actions) : actions_(std::move(actions))
 
   poll_timer_ = new QTimer(this);
   poll_timer_->setObjectName("PollTimer");
-  connect(poll_timer_, &QTimer::timeout, this, Handler(actions_.poll_tick));
+  connect(poll_timer_, &QTimer::timeout, this,
+          [this] { RunAction(actions_, &MainWindowActions::poll_tick); });
 
   // The nominal inner size: the menu bar takes what the style needs above it.
   setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kControlsHeight + kStatusBarHeight);
@@ -63,66 +65,54 @@ void MainWindow::BuildMenu() {
   // A menu bar of the window itself, so that the layout is the same on every
   // desktop, global menu or not.
   menuBar()->setNativeMenuBar(false);
-  QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
+  QMenu* help = menuBar()->addMenu(QString::fromUtf8(kHelpMenuText));
   help->setObjectName("HelpMenu");
-  const struct {
-    const char* name;
-    QString text;
-    const std::function<void()>& action;
-  } items[] = {
-      {"InstructionsMenuItem", QStringLiteral("使用说明"), actions_.instructions},
-      {"SniffToolMenuItem", QStringLiteral("嗅探工具"), actions_.sniff_tool},
-      {"AboutMenuItem", QStringLiteral("关于"), actions_.about},
-  };
-  for (const auto& item : items) {
-    QAction* action = help->addAction(item.text);
+  for (const MenuItemSpec& item : kHelpMenuItems) {
+    QAction* action = help->addAction(QString::fromUtf8(item.text));
     action->setObjectName(item.name);
-    connect(action, &QAction::triggered, this, Handler(item.action));
+    connect(action, &QAction::triggered, this,
+            [this, member = item.action] { RunAction(actions_, member); });
   }
 }
 
 void MainWindow::BuildControls(QWidget* client) {
-  const Qt::Alignment left = Qt::AlignLeft;
-  AddLabel(client, "ManifestLabel", QStringLiteral("manifest："), {8, 24, 72, 24},
-           kFieldLabelColour, left);
-  QLabel* mark = AddLabel(client, "MarkLabel", QStringLiteral("*"), {552, 24, 16, 24}, kMarkColour,
-                          Qt::AlignHCenter);
-  // The GUI font's asterisk is a speck of a few pixels; the mark must be seen.
-  QFont mark_font = mark->font();
-  mark_font.setPixelSize(20);
-  mark_font.setBold(true);
-  mark->setFont(mark_font);
-  AddLabel(client, "FragmentLabel", QStringLiteral("fragment："), {8, 72, 72, 24},
-           kFieldLabelColour, left);
-
-  manifest_edit_ = new SunkenEdit(client);
-  manifest_edit_->setObjectName("ManifestEdit");
-  manifest_edit_->setGeometry(88, 24, 456, 24);
-  fragment_edit_ = new SunkenEdit(client);
-  fragment_edit_->setObjectName("FragmentEdit");
-  fragment_edit_->setGeometry(88, 72, 456, 24);
-
-  const struct {
-    const char* name;
-    QString text;
-    QRect area;
-    const std::function<void()>& action;
-  } buttons[] = {
-      {"StartNormalButton", QStringLiteral("开始(普通)"), {88, 136, 88, 40}, actions_.start_normal},
-      {"StartAdvancedButton",
-       QStringLiteral("开始(高级)"),
-       {240, 136, 88, 40},
-       actions_.start_advanced},
-      {"StopButton", QStringLiteral("终止"), {376, 136, 64, 40}, actions_.stop},
-      {"ContactButton", QStringLiteral("联系我"), {480, 136, 64, 40}, actions_.contact},
-  };
-  QWidget* previous = fragment_edit_;
-  setTabOrder(manifest_edit_, fragment_edit_);
-  for (const auto& entry : buttons) {
-    QPushButton* button = AddButton(client, entry.name, entry.text, entry.area);
-    connect(button, &QPushButton::clicked, this, Handler(entry.action));
-    setTabOrder(previous, button);
-    previous = button;
+  QWidget* previous = nullptr;
+  for (const ControlSpec& spec : kMainWindowControls) {
+    const QString text = QString::fromUtf8(spec.text);
+    QWidget* focusable = nullptr;
+    switch (spec.kind) {
+      case ControlKind::kFieldLabel:
+        AddLabel(client, spec.name, text, ToRect(spec.area), kFieldLabelColour, Qt::AlignLeft);
+        break;
+      case ControlKind::kMark: {
+        QLabel* mark =
+            AddLabel(client, spec.name, text, ToRect(spec.area), kMarkColour, Qt::AlignHCenter);
+        // The GUI font's asterisk is a speck of a few pixels; the mark must be seen.
+        QFont mark_font = mark->font();
+        mark_font.setPixelSize(20);
+        mark_font.setBold(true);
+        mark->setFont(mark_font);
+        break;
+      }
+      case ControlKind::kEdit: {
+        QLineEdit* edit = new SunkenEdit(client);
+        edit->setObjectName(spec.name);
+        edit->setGeometry(ToRect(spec.area));
+        (spec.box == EditBox::kManifest ? manifest_edit_ : fragment_edit_) = edit;
+        focusable = edit;
+        break;
+      }
+      case ControlKind::kButton: {
+        QPushButton* button = AddButton(client, spec.name, text, ToRect(spec.area));
+        connect(button, &QPushButton::clicked, this,
+                [this, member = spec.action] { RunAction(actions_, member); });
+        focusable = button;
+        break;
+      }
+    }
+    if (focusable == nullptr) continue;
+    if (previous != nullptr) setTabOrder(previous, focusable);
+    previous = focusable;
   }
 }
 
@@ -131,7 +121,7 @@ void MainWindow::BuildStatusBar() {
   bar->setObjectName("StatusBar");
   bar->setSizeGripEnabled(false);
   bar->setFixedHeight(kStatusBarHeight);
-  status_field_ = new QLabel(QStringLiteral("就绪！"), bar);
+  status_field_ = new QLabel(bar);
   status_field_->setObjectName("StatusField");
   status_field_->setTextFormat(Qt::PlainText);
   status_field_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -148,14 +138,20 @@ void MainWindow::BuildStatusBar() {
   progress_figures_ = new QLabel(bar);
   progress_figures_->setObjectName("ProgressFigures");
   progress_figures_->setTextFormat(Qt::PlainText);
+  // The figures keep the width of the widest they can say, so that the bar
+  // stays put as they grow, and keep off the window's edge.
+  progress_figures_->setContentsMargins(kFiguresInset, 0, kFiguresInset, 0);
+  progress_figures_->setFixedWidth(
+      progress_figures_->fontMetrics().horizontalAdvance(kWidestFigures) + 2 * kFiguresInset);
   bar->addWidget(progress_bar_);
   bar->addWidget(progress_figures_);
   progress_bar_->hide();
   progress_figures_->hide();
   setStatusBar(bar);
+  ShowStatusText(util::Ansi(kReadyStatusText));
 }
 
-void MainWindow::ShowStatusText(const std::string& text) {
+void MainWindow::RenderStatusText(const std::string& text) {
   status_field_->setText(FromAnsi(text));
   // A long text may be cut off beside the progress; its whole reads here.
   status_field_->setToolTip(FromAnsi(text));
@@ -179,18 +175,11 @@ void MainWindow::ShowProgress(const ProgressView* view) {
   progress_figures_->show();
 }
 
-std::string MainWindow::StatusText() const { return ToAnsi(status_field_->text()); }
-
 std::string MainWindow::EditText(EditBox box) const { return ToAnsi(Edit(box)->text()); }
 
 bool MainWindow::IsOpen() const { return isVisible(); }
 
-void MainWindow::SetPollPeriod(int milliseconds) {
-  milliseconds = std::max(milliseconds, 0);
-  // Restarting a running timer would push its next tick away; a repeated
-  // request for the same period must leave the interval alone.
-  if (milliseconds == poll_period_) return;
-  poll_period_ = milliseconds;
+void MainWindow::RestartPollTimer(int milliseconds) {
   poll_timer_->stop();
   if (milliseconds > 0) poll_timer_->start(milliseconds);
 }
@@ -221,5 +210,5 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   closed_ = true;
   event->accept();
-  if (actions_.closing) actions_.closing();
+  RunAction(actions_, &MainWindowActions::closing);
 }

@@ -25,19 +25,18 @@ class MainWindow : public QMainWindow, public CommandWindow {
   QLineEdit* Edit(EditBox box) const;
   QLabel* StatusField() const { return status_field_; }
   QTimer* PollTimer() const { return poll_timer_; }
-  int PollPeriod() const { return poll_period_; }
 
   // CommandWindow
-  void ShowStatusText(const std::string& text) override;
   void ShowProgress(const ProgressView* view) override;
-  std::string StatusText() const override;
-  void SetPollPeriod(int milliseconds) override;
   std::string EditText(EditBox box) const override;
   bool IsOpen() const override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // CommandWindow
+  void RenderStatusText(const std::string& text) override;
+  void RestartPollTimer(int milliseconds) override;
 
  private:
   void BuildMenu();
@@ -50,6 +49,5 @@ class MainWindow : public QMainWindow, public CommandWindow {
   QProgressBar* progress_bar_ = nullptr;
   QLabel* progress_figures_ = nullptr;
   QTimer* poll_timer_ = nullptr;
-  int poll_period_ = 0;
   bool closed_ = false;
 };

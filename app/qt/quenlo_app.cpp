@@ -1,6 +1,8 @@
 #include "app/qt/quenlo_app.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <memory>
 
 #include "app/job_paths.h"
 #include "app/main_window_actions.h"
@@ -13,12 +15,21 @@
 #include "util/program_location.h"
 
 std::unique_ptr<MainWindow> OpenMainWindow(JobPaths& paths) {
-  SetMessagePump(PumpMessages);
-  auto window = std::make_unique<MainWindow>(CommandActions(paths));
+  MainWindowActions actions = CommandActions(paths);
+  // The tool asked for from the menu opens beside the window as the first
+  // one does, but in front.
+  auto shown = std::make_shared<QPointer<QWidget>>();
+  actions.sniff_tool = [shown, start = std::move(actions.sniff_tool)] {
+    if (!*shown) return start();
+    SniffToolBeside beside(*shown, true);
+    start();
+  };
+  auto window = std::make_unique<MainWindow>(std::move(actions));
+  *shown = window.get();
   InstallCommandWindow(window.get());
   CentreOnScreen(window.get());
   {
-    SniffToolBeside beside(window.get());
+    SniffToolBeside beside(window.get(), false);
     MainWindowCreated(paths);
   }
   window->show();
@@ -43,6 +54,5 @@ int RunQuenlo(int argc, char** argv) {
     std::unique_ptr<MainWindow> window = OpenMainWindow(paths);
     exit_code = application.exec();
   }
-  SetMessagePump(nullptr);
   return exit_code;
 }

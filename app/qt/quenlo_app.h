@@ -10,8 +10,7 @@ class JobPaths;
 // commands. Builds MainWindow hidden and centred with the table of its
 // actions, installs it as the window that the shared operations act on, runs
 // its created handler (which fills `paths`), then shows and activates it.
-// Installs PumpMessages as the folder copy's message pump. `paths` must
-// outlive the window: the window's actions read it.
+// `paths` must outlive the window: the window's actions read it.
 std::unique_ptr<MainWindow> OpenMainWindow(JobPaths& paths);
 
 // The whole program: start-up, the event loop until the main window has

@@ -1,6 +1,7 @@
 #include "app/qt/window_helpers.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -8,6 +9,31 @@
 #include <QWindow>
 
 namespace {
+
+// Enter (either key) presses the focused button, as it does on Windows:
+// a push button that is no dialog's default takes only Space.
+class EnterPresses : public QObject {
+ public:
+  explicit EnterPresses(QPushButton* button) : QObject(button), button_(button) {
+    button->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers held =
+        key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if (!enter || held != Qt::NoModifier) return false;
+    // A held Enter presses once.
+    if (!key->isAutoRepeat() && button_->isEnabled()) button_->click();
+    return true;
+  }
+
+ private:
+  QPushButton* button_;
+};
 
 QMargins FrameMargins(const QWidget* window) {
   const QWindow* handle = window->windowHandle();
@@ -109,5 +135,6 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, c
   button->setAutoDefault(false);
   button->setDefault(false);
   button->setGeometry(area);
+  new EnterPresses(button);
   return button;
 }

@@ -19,5 +19,6 @@ void UseButtonFace(QWidget* window);
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, const QRect& area,
                  const QColor& colour, Qt::Alignment alignment);
 
-// An ordinary push button at a fixed place, never the default button.
+// An ordinary push button at a fixed place, never the default button, that
+// Enter presses while it has the focus, as Space does.
 QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, const QRect& area);

@@ -11,22 +11,23 @@
 // bottom and PollTimer on an invisible child window of its own (timer 1000).
 // Each control is bound to its action. Closing (close box, Alt+F4, Esc) runs
 // the will-be-destroyed action while the window still exists.
-class MainWindow : public CommandWindow {
+class Win32MainWindow : public CommandWindow {
  public:
   // Creates the window hidden, centred on the screen.
-  explicit MainWindow(MainWindowActions actions);
-  ~MainWindow() override;
+  explicit Win32MainWindow(MainWindowActions actions);
+  ~Win32MainWindow() override;
 
   HWND handle() const { return window_; }
   void Show();
 
   // CommandWindow
-  void ShowStatusText(const std::string& text) override;
   void ShowProgress(const ProgressView* view) override;
-  std::string StatusText() const override;
-  void SetPollPeriod(int milliseconds) override;
   std::string EditText(EditBox box) const override;
   bool IsOpen() const override;
+
+ protected:
+  void RenderStatusText(const std::string& text) override;
+  void RestartPollTimer(int milliseconds) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -34,7 +35,6 @@ class MainWindow : public CommandWindow {
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void BuildMenu();
   void BuildControls();
-  void Run(const std::function<void()>& action) const;
 
   const MainWindowActions actions_;
   HWND window_ = nullptr;
@@ -43,8 +43,7 @@ class MainWindow : public CommandWindow {
   HWND status_bar_ = nullptr;
   HWND timer_window_ = nullptr;
   HBRUSH edit_brush_ = nullptr;
-  std::string status_text_;
   std::string progress_text_;  // shown after the status text while a download runs
-  int poll_period_ = 0;
+  bool timer_running_ = false;
   bool closed_ = false;
 };

@@ -13,11 +13,10 @@ int main() {
   InitProgramLocation();
   // Ends last, after the job's paths and the window are gone.
   const ComponentSystemScope component_system;
-  SetMessagePump(PumpMessages);
   int exit_code = 0;
   {
     JobPaths paths;
-    MainWindow window(CommandActions(paths));
+    Win32MainWindow window(CommandActions(paths));
     InstallCommandWindow(&window);
     RegisterKeyWindow(window.handle());
     // The created event runs before the window is first shown.
@@ -27,6 +26,5 @@ int main() {
     UnregisterKeyWindow(window.handle());
     InstallCommandWindow(nullptr);
   }
-  SetMessagePump(nullptr);
   return exit_code;
 }

@@ -1,10 +1,10 @@
 #include "app/win32/win32_window.h"
 
 HWND AddControl(HWND parent, const char* window_class, const std::string& text, DWORD style,
-                DWORD ex_style, int id, RECT area) {
+                DWORD ex_style, int id, const ControlArea& area) {
   HWND control = CreateWindowExA(
       ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style, area.left, area.top,
-      area.right, area.bottom, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+      area.width, area.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
       GetModuleHandleA(nullptr), nullptr);
   SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
                FALSE);

@@ -13,10 +13,12 @@
 
 #include <string>
 
+#include "app/main_window_layout.h"
+
 // Creates a child control at a fixed place in the parent's client area, in
 // the default GUI font.
 HWND AddControl(HWND parent, const char* window_class, const std::string& text, DWORD style,
-                DWORD ex_style, int id, RECT area);
+                DWORD ex_style, int id, const ControlArea& area);
 
 // Places the window so that its outer frame is centred on the screen:
 // ((screen width - width) / 2, (screen height - height) / 2).

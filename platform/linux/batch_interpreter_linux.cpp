@@ -97,12 +97,6 @@ std::string ExpandVariables(std::string_view line, const std::vector<std::string
   return out;
 }
 
-bool HoldsBackslash(std::string_view ansi) {
-  for (size_t i = 0; i < ansi.size(); i += CharacterLength(ansi, i))
-    if (CharacterLength(ansi, i) == 1 && ansi[i] == '\\') return true;
-  return false;
-}
-
 bool Exists(const std::string& native_path) {
   struct stat st;
   return stat(native_path.c_str(), &st) == 0;
@@ -163,7 +157,7 @@ std::optional<std::vector<BatchCommand>> LoadBatchFile(const std::string& native
       std::optional<std::string> utf8 = AnsiToUtf8Exact(arg);
       if (!utf8) convertible = false;
       BatchArgument argument{utf8.value_or(""), {}};
-      if (HoldsBackslash(arg)) argument.native = ToNativePath(arg).value_or("");
+      if (HoldsSeparator(arg)) argument.native = ToNativePath(arg).value_or("");
       command.arguments.push_back(std::move(argument));
     }
     if (convertible) commands.push_back(std::move(command));

@@ -20,6 +20,9 @@ std::optional<std::string> ToNativePath(std::string_view windows_path);
 // ToNativePath gives back exactly this native path.
 std::string FromNativePath(std::string_view native_path);
 
+// The native path without its trailing slashes; "/" stays as it is.
+std::string WithoutTrailingSlashes(std::string native_path);
+
 // The running program's path in native form, as GetProgramFilePath gives it
 // in Windows form; empty text when it cannot be read. Defined in
 // program_file_linux.cpp.

@@ -9,11 +9,11 @@ namespace platform {
 std::optional<std::string> ToNativePath(std::string_view windows_path) {
   std::string slashed;
   slashed.reserve(windows_path.size());
-  for (size_t i = 0; i < windows_path.size(); i += CharacterLength(windows_path, i)) {
-    if (CharacterLength(windows_path, i) == 1 && windows_path[i] == '\\')
+  for (const Character c : Characters(windows_path)) {
+    if (c.Is('\\'))
       slashed.push_back('/');
     else
-      slashed.append(windows_path.substr(i, CharacterLength(windows_path, i)));
+      slashed.append(c.bytes);
   }
   std::optional<std::string> native = AnsiToUtf8Exact(slashed);
   if (!native) errno = EILSEQ;
@@ -36,6 +36,11 @@ std::string FromNativePath(std::string_view native_path) {
   for (char& c : ansi)
     if (c == '/') c = '\\';
   return ansi;
+}
+
+std::string WithoutTrailingSlashes(std::string native_path) {
+  while (native_path.size() > 1 && native_path.back() == '/') native_path.pop_back();
+  return native_path;
 }
 
 }  // namespace platform

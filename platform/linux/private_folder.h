@@ -2,8 +2,7 @@
 
 #include <string>
 
-// The user's private temporary folder, behind GetKnownFolder(kTemp). Defined
-// in known_folders_linux.cpp.
+// The user's private temporary folder, behind GetKnownFolder(kTemp).
 namespace platform {
 
 // The user's temporary folder: $TMPDIR when it is a folder that only the user

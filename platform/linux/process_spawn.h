@@ -7,8 +7,7 @@
 #include "platform/process_launch.h"
 
 // Starting a program file that has been found already, shared by the process
-// start, the batch interpreter and the shell open. Defined in
-// process_launch_linux.cpp.
+// start, the batch interpreter and the shell open.
 namespace platform {
 
 // Starts the program file (native path, not searched) with the UTF-8

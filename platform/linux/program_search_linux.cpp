@@ -13,17 +13,11 @@ namespace {
 constexpr std::string_view kExtensions[] = {"", ".exe", ".bat", ".cmd"};
 constexpr std::string_view kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
 
-// Where the last folder separator of an ANSI name ends, or npos. Both
-// separators count, as they do on Windows; a second byte 0x5C does not.
-size_t LastSeparator(std::string_view name) {
-  size_t last = std::string_view::npos;
-  for (size_t i = 0; i < name.size(); i += CharacterLength(name, i))
-    if (CharacterLength(name, i) == 1 && (name[i] == '\\' || name[i] == '/')) last = i;
-  return last;
-}
+// Both folder separators count in a program name, as they do on Windows.
+constexpr std::string_view kNameSeparators = "\\/";
 
 bool HasExtension(std::string_view name) {
-  size_t sep = LastSeparator(name);
+  size_t sep = LastSeparator(name, kNameSeparators);
   std::string_view file = sep == std::string_view::npos ? name : name.substr(sep + 1);
   return file.find('.') != std::string_view::npos;
 }
@@ -59,7 +53,7 @@ std::vector<std::string> ProgramSearchPaths(std::string_view name, SearchOrder o
   if (!HasExtension(name)) extensions.assign(std::begin(kExtensions), std::end(kExtensions));
 
   std::vector<std::string> folders;
-  if (LastSeparator(name) != std::string_view::npos)
+  if (HoldsSeparator(name, kNameSeparators))
     folders.push_back("");
   else
     folders = SearchFolders(order);
@@ -84,7 +78,7 @@ bool IsRunnableFile(const std::string& native_path) {
 }
 
 std::string ProgramArgumentZero(std::string_view name, const std::string& found_path) {
-  if (LastSeparator(name) != std::string_view::npos) return found_path;
+  if (HoldsSeparator(name, kNameSeparators)) return found_path;
   size_t slash = found_path.rfind('/');
   return slash == std::string::npos ? found_path : found_path.substr(slash + 1);
 }

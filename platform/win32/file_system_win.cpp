@@ -1,9 +1,6 @@
 #include <cerrno>
-#include <vector>
 
-#include "platform/directory_search.h"
 #include "platform/file_system.h"
-#include "platform/search_pattern.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -36,48 +33,6 @@ bool Failed() {
 }
 
 bool Check(BOOL ok) { return ok ? true : Failed(); }
-
-std::wstring Wide(const std::string& ansi) {
-  const int size = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
-  std::wstring wide(size > 0 ? static_cast<size_t>(size) : 1, L'\0');
-  if (size > 0) MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(), size);
-  return wide;
-}
-
-// The component's DeleteFile(file_pattern, force = true), late-bound through
-// IDispatch. False when the component cannot be had (no component system on
-// this thread, or no component registered); its own errors are ignored.
-bool DeleteThroughComponent(const std::string& file_pattern) {
-  CLSID clsid;
-  if (FAILED(CLSIDFromProgID(L"Scripting.FileSystemObject", &clsid))) return false;
-  IDispatch* component = nullptr;
-  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                              IID_IDispatch, reinterpret_cast<void**>(&component))))
-    return false;
-  OleRun(component);
-  wchar_t method[] = L"DeleteFile";
-  LPOLESTR names[] = {method};
-  DISPID id = 0;
-  bool called = false;
-  if (SUCCEEDED(component->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) {
-    // Arguments go last first: force, then the file pattern.
-    VARIANTARG args[2];
-    VariantInit(&args[0]);
-    args[0].vt = VT_BOOL;
-    args[0].boolVal = VARIANT_TRUE;
-    VariantInit(&args[1]);
-    args[1].vt = VT_BSTR;
-    args[1].bstrVal = SysAllocString(Wide(file_pattern).c_str());
-    DISPPARAMS params = {args, nullptr, 2, 0};
-    // No file matching is an error of the component's, and ignored as well.
-    component->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr,
-                      nullptr);
-    VariantClear(&args[1]);
-    called = true;
-  }
-  component->Release();
-  return called;
-}
 
 }  // namespace
 
@@ -118,19 +73,6 @@ bool DeleteFile(const std::string& path) {
 }
 
 bool PathIsDirectory(const std::string& path) { return PathIsDirectoryA(path.c_str()) != FALSE; }
-
-void DeleteFilesForced(const std::string& file_pattern) {
-  if (DeleteThroughComponent(file_pattern)) return;
-  // Without the component the same is done by hand.
-  const std::string folder = file_pattern.substr(0, FolderPartLength(file_pattern));
-  // The names are gathered first, so the listing never sees its own removals.
-  std::vector<std::string> names;
-  DirectoryEntry entry;
-  const auto search = DirectorySearch::Start(file_pattern, &entry);
-  for (bool found = search != nullptr; found; found = search->Next(&entry))
-    if ((entry.attributes & kAttributeDirectory) == 0) names.push_back(entry.name);
-  for (const std::string& name : names) (void)DeleteFile(folder + name);
-}
 
 struct ExclusiveFile::Handle {
   UniqueHandle file;

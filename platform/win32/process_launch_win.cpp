@@ -59,19 +59,6 @@ ChildProcess Start(const char* application, std::string command_line, const Spaw
 
 }  // namespace
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
-
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-  if (this != &other) {
-    Release();
-    pid_ = other.pid_;
-    other.pid_ = -1;
-  }
-  return *this;
-}
-
-ChildProcess::~ChildProcess() { Release(); }
-
 int ChildProcess::Wait() {
   if (pid_ <= 0) return -1;
   UniqueHandle process(Children().Take(pid_));

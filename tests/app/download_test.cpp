@@ -110,6 +110,10 @@ class Download {
 
 // A failure box says "下载失败!" on its first line, and why below it.
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string SecondLine(const std::string& text) {
+  const size_t start = text.find('\n');
+  return start == std::string::npos ? std::string() : FirstLine(text.substr(start + 1));
+}
 
 // Makes a file or folder unwritable for a scope: immutable when we are root
 // (root writes through any mode), else read-only by mode. Skips the test where
@@ -400,7 +404,10 @@ void DownloadTest::tickOutcomes() {
   const AppTestWorld::Box& box = world.boxes[0];
   QCOMPARE(box.flags, 64);
   if (collected < 0) {
-    QCOMPARE(box.status, util::Ansi("下载失败！若后台进程未停止请点击终止"));
+    // The reason stays on the status line once the box is gone.
+    QCOMPARE(box.status,
+             util::Ansi("下载失败！若后台进程未停止请点击终止  ") + SecondLine(box.text));
+    QVERIFY(!SecondLine(box.text).empty());
     QCOMPARE(FirstLine(box.text), util::Ansi("下载失败!"));
     QCOMPARE(box.title, std::string("no"));
     QVERIFY(download.ExplorerArguments().isEmpty());
@@ -710,11 +717,18 @@ void DownloadTest::videoNothingCanShowIsNamed() {
   QVERIFY(window);
   Download download(world);
   qputenv("QUENLO_TEST_EXPLORER_EXIT", "1");  // neither the file manager nor the opener
-  SetStatusText(util::Ansi("下载完成！"));
-  ShowInExplorer(util::Ansi("\\srv\\视频\\v.flv"));
-  QTRY_COMPARE_WITH_TIMEOUT(GetStatusText(),
-                            util::Ansi("没有文件管理器能打开视频，它在：/srv/视频/v.flv"), kWaitMs);
-  QVERIFY(world.boxes.empty());
+  download.Leave("v.flv=6000", "");
+  download.Start(window.get(), "http://x/a.f4m");
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+  // What the success said stays; the line follows it.
+  const std::string success = world.boxes[0].status;
+  QCOMPARE(success, ToAnsi(QStringLiteral("下载完成！视频：") + VideoPath()));
+  QTRY_COMPARE_WITH_TIMEOUT(
+      GetStatusText(),
+      success + ToAnsi(QStringLiteral("  没有文件管理器能打开视频，它在：") + VideoPath()),
+      kWaitMs);
+  qunsetenv("QUENLO_TEST_EXPLORER_EXIT");
+  QCOMPARE(world.boxes.size(), size_t(1));
 }
 
 QTEST_MAIN(DownloadTest)

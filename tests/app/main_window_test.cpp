@@ -12,7 +12,9 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
+#include "app/progress_view.h"
 #include "app/qt/quenlo_app.h"
 #include "app/ui_operations.h"
 #include "app_test_support.h"
@@ -61,6 +63,7 @@ class MainWindowTest : public QObject {
   void closingKeys();
   void closingEndsFirstToolAndPhp();
   void pollPeriod();
+  void progressLineStaysPut();
   void pumpMessagesNeverWaits();
   void messageBoxLooks_data();
   void messageBoxLooks();
@@ -410,6 +413,38 @@ void MainWindowTest::messageBoxIsTaskModal() {
   QCOMPARE(world.boxes.size(), size_t(1));
   QVERIFY(window->isEnabled());
   QTRY_COMPARE(QApplication::focusWidget(), advanced);
+}
+
+// As the figures grow, the bar beside them stays where it is, and the
+// figures stay whole, off the window's edge.
+void MainWindowTest::progressLineStaysPut() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  auto* bar = window->findChild<QWidget*>("ProgressBar");
+  auto* figures = window->findChild<QLabel*>("ProgressFigures");
+  QVERIFY(bar && figures);
+  const char* texts[] = {"0/0 片段  0 KB  0 KB/s  剩余 --:--",
+                         "1234/2345 片段  812.7 MB  12.4 MB/s  剩余 1:02:03",
+                         "已录制 1:02:03  2345 片段  812.7 MB  12.4 MB/s"};
+  std::optional<QRect> first;
+  for (const char* text : texts) {
+    ProgressView view;
+    view.percent = 50;
+    view.bar_text = "50%";
+    view.figures = util::Ansi(text);
+    SetProgressDisplay(&view);
+    QApplication::processEvents();
+    QTRY_VERIFY(bar->isVisible());
+    QTRY_VERIFY(figures->geometry().isValid());
+    if (!first) first = bar->geometry();
+    QCOMPARE(bar->geometry(), *first);
+    const QRect text_room =
+        figures->contentsRect().translated(figures->mapTo(window.get(), QPoint()));
+    QVERIFY2(figures->fontMetrics().horizontalAdvance(figures->text()) <= text_room.width(), text);
+    QVERIFY2(text_room.right() <= window->width() - 1 - 4, text);
+  }
+  SetProgressDisplay(nullptr);
 }
 
 QTEST_MAIN(MainWindowTest)

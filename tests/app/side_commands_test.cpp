@@ -48,14 +48,15 @@ class SideCommandsTest : public QObject {
 
 void SideCommandsTest::aboutWindow_data() {
   QTest::addColumn<QPoint>("main_at");
-  QTest::addColumn<bool>("by_button");
-  QTest::newRow("closed by Esc, main window in the corner") << QPoint(0, 0) << false;
-  QTest::newRow("closed by its button, main window moved") << QPoint(190, 140) << true;
+  QTest::addColumn<QString>("closed_by");
+  QTest::newRow("closed by Esc, main window in the corner") << QPoint(0, 0) << "Esc";
+  QTest::newRow("closed by its button, main window moved") << QPoint(190, 140) << "button";
+  QTest::newRow("closed by Enter") << QPoint(0, 0) << "Enter";
 }
 
 void SideCommandsTest::aboutWindow() {
   QFETCH(QPoint, main_at);
-  QFETCH(bool, by_button);
+  QFETCH(QString, closed_by);
   AppTestWorld world;
   QVERIFY(world.StartPhp());  // a download to watch, whatever the tick does
   auto window = world.Open();
@@ -123,12 +124,12 @@ void SideCommandsTest::aboutWindow() {
         QTest::mouseClick(Button(window.get(), "StartAdvancedButton"), Qt::LeftButton);
         QVERIFY(world.boxes.empty());
 
-        if (by_button) {
+        if (closed_by == "button") {
           QTest::mouseClick(ok, Qt::LeftButton);
           // The close is queued: the click has returned, the window is still up.
           QVERIFY(about->isVisible());
         } else {
-          QTest::keyClick(ok, Qt::Key_Escape);
+          QTest::keyClick(ok, closed_by == "Enter" ? Qt::Key_Enter : Qt::Key_Escape);
         }
         QTRY_VERIFY(!about->isVisible());
         checked = true;
@@ -141,12 +142,15 @@ void SideCommandsTest::aboutWindow() {
 
 void SideCommandsTest::startAdvancedOnlySaysSorry_data() {
   QTest::addColumn<QString>("text");
-  QTest::newRow("edit boxes empty") << "";
-  QTest::newRow("edit boxes full") << "http://127.0.0.1:8/live/manifest.f4m";
+  QTest::addColumn<bool>("by_enter");  // on the focused button, else a click
+  QTest::newRow("edit boxes empty") << "" << false;
+  QTest::newRow("edit boxes full") << "http://127.0.0.1:8/live/manifest.f4m" << false;
+  QTest::newRow("Enter on the focused button") << "" << true;
 }
 
 void SideCommandsTest::startAdvancedOnlySaysSorry() {
   QFETCH(QString, text);
+  QFETCH(bool, by_enter);
   AppTestWorld world;
   const qint64 php = world.StartPhp();
   QVERIFY(php);
@@ -159,7 +163,13 @@ void SideCommandsTest::startAdvancedOnlySaysSorry() {
   SetPollPeriod(100);
   TickCounter ticks(window.get());
 
-  QTest::mouseClick(Button(window.get(), "StartAdvancedButton"), Qt::LeftButton);
+  QPushButton* button = Button(window.get(), "StartAdvancedButton");
+  if (by_enter) {
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+  } else {
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
   QCOMPARE(world.boxes.size(), size_t(1));
   QCOMPARE(world.boxes[0].text, util::Ansi("此功能暂不开放！"));
   QCOMPARE(world.boxes[0].flags, 64);

@@ -1,9 +1,12 @@
 // The sniffing tool that Quenlo starts with itself opens beside the main
-// window, on its screen, and does not ask for the focus. Quenlo's side is real (the
+// window, on its screen, and does not ask for the focus; one asked for from
+// the menu opens beside it too, in front. Quenlo's side is real (the
 // started stand-in reports what it was told); the tool's window is the real
 // one, placed by the same call that the tool's start makes.
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 
@@ -16,7 +19,33 @@ class SniffToolBesideTest : public QObject {
 
  private slots:
   void opensBesideWithoutTakingTheFocus();
+  void fromTheMenuBesideAndInFront();
 };
+
+namespace {
+
+// What the last stand-in tool was told: the main window's place, and whether
+// to come to the front.
+struct Told {
+  std::optional<MainWindowPlace> main;
+  bool in_front = false;
+};
+
+Told ToolWasTold(const AppTestWorld& world) {
+  QFile told(world.Path("tool_main_window.txt"));
+  if (!told.open(QIODevice::ReadOnly)) return {};
+  const QList<QByteArray> lines = told.readAll().split('\n');
+  qputenv(kMainWindowVariable, lines.value(0));
+  Told result{MainWindowFromEnvironment(), lines.value(1) == "1"};
+  qunsetenv(kMainWindowVariable);
+  return result;
+}
+
+QString Describe(const QRect& r) {
+  return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+}  // namespace
 
 void SniffToolBesideTest::opensBesideWithoutTakingTheFocus() {
   AppTestWorld world;
@@ -24,12 +53,11 @@ void SniffToolBesideTest::opensBesideWithoutTakingTheFocus() {
   auto window = world.Open();
   QVERIFY(window);
   QTRY_COMPARE(world.ToolPids().size(), 1);
-  QFile told(world.Path("tool_main_window.txt"));
-  QVERIFY(told.open(QIODevice::ReadOnly));
-  qputenv(kMainWindowVariable, told.readAll());
-  const std::optional<QRect> main = MainWindowFromEnvironment();
-  qunsetenv(kMainWindowVariable);
-  QVERIFY2(main, "the tool was not told where the main window is");
+  const Told told = ToolWasTold(world);
+  QVERIFY2(told.main, "the tool was not told where the main window is");
+  QVERIFY(!told.in_front);
+  const std::optional<MainWindowPlace> main = told.main;
+  QCOMPARE(main->menu_height, window->menuBar()->geometry().height());
   // Only the start-up's tool is told: one from the menu comes to the front.
   QVERIFY(qEnvironmentVariableIsEmpty(kMainWindowVariable));
 
@@ -38,20 +66,12 @@ void SniffToolBesideTest::opensBesideWithoutTakingTheFocus() {
   QVERIFY(QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget()));
 
   SnifferWindow sniffer;
-  ShowBeside(&sniffer, *main);
+  ShowBeside(&sniffer, *main, false);
   QVERIFY(QTest::qWaitForWindowExposed(&sniffer));
   const QRect main_frame = window->frameGeometry();
   const QRect tool_frame = sniffer.frameGeometry();
   QVERIFY2(!tool_frame.intersects(main_frame),
-           qPrintable(QString("tool %1,%2 %3x%4 over main %5,%6 %7x%8")
-                          .arg(tool_frame.x())
-                          .arg(tool_frame.y())
-                          .arg(tool_frame.width())
-                          .arg(tool_frame.height())
-                          .arg(main_frame.x())
-                          .arg(main_frame.y())
-                          .arg(main_frame.width())
-                          .arg(main_frame.height())));
+           qPrintable("tool " + Describe(tool_frame) + " over main " + Describe(main_frame)));
   QScreen* screen = window->screen();
   QVERIFY(screen->availableGeometry().contains(tool_frame));
   QCOMPARE(sniffer.screen(), screen);
@@ -61,6 +81,26 @@ void SniffToolBesideTest::opensBesideWithoutTakingTheFocus() {
   // The offscreen platform focuses every window it shows, so that request is
   // what can be seen here.
   QVERIFY(sniffer.testAttribute(Qt::WA_ShowWithoutActivating));
+}
+
+void SniffToolBesideTest::fromTheMenuBesideAndInFront() {
+  AppTestWorld world;
+  QVERIFY(world.PlaceStandInTool());
+  auto window = world.Open();
+  QVERIFY(window);
+  QTRY_COMPARE(world.ToolPids().size(), 1);
+  QFile::remove(world.Path("tool_main_window.txt"));
+  QAction* item = window->findChild<QAction*>("SniffToolMenuItem");
+  QVERIFY(item);
+  item->trigger();
+  QTRY_COMPARE(world.ToolPids().size(), 2);
+  const Told told = ToolWasTold(world);
+  QVERIFY2(told.main, "the tool from the menu was not told where the main window is");
+  QVERIFY(told.in_front);
+  QCOMPARE(told.main->frame, window->geometry());
+  // Told only while it starts.
+  QVERIFY(qEnvironmentVariableIsEmpty(kToolInFrontVariable));
+  QVERIFY(qEnvironmentVariableIsEmpty(kMainWindowVariable));
 }
 
 QTEST_MAIN(SniffToolBesideTest)

@@ -1,5 +1,6 @@
 // Stands in for the sniffing tool 工具.exe in tests. It writes the main
-// window's place that it was given to tool_main_window.txt and appends its
+// window's place that it was given to tool_main_window.txt (and, on a second
+// line, whether it was asked to come to the front) and appends its
 // pid to tool_marks.txt in its current folder, then runs until a file stop_tools
 // appears there, or its folder is gone (or, as a safety net, for a minute).
 #include <QCoreApplication>
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
   // Where Quenlo said its window is, written before the mark that tests wait for.
   QFile place("tool_main_window.txt");
   if (!place.open(QIODevice::WriteOnly)) return 1;
-  place.write(qgetenv("QUENLO_MAIN_WINDOW"));
+  place.write(qgetenv("QUENLO_MAIN_WINDOW") + "\n" + qgetenv("QUENLO_TOOL_IN_FRONT"));
   place.close();
   QFile marks("tool_marks.txt");
   if (!marks.open(QIODevice::Append | QIODevice::Text)) return 1;

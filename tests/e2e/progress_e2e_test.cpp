@@ -160,10 +160,9 @@ void ProgressEndToEndTest::progressWhileDownloading() {
     QVERIFY2(s.figures.contains(QStringLiteral("/40 片段")), qPrintable(s.figures));
   }
   QVERIFY(figures.size() >= 3);
-  // Whole before the success box, and gone once it is closed.
-  QVERIFY(at_success && at_success->visible);
-  QCOMPARE(at_success->value, 100);
-  QVERIFY(at_success->figures.startsWith(QStringLiteral("40/40 片段")));
+  // Gone by the success box, so that the status bar's text is not cut
+  // beside it.
+  QVERIFY(at_success && !at_success->visible);
   QVERIFY(!ShownNow(window.get()).visible);
   // The status says how much, how long and where.
   const QString status = FromAnsi(world.boxes[0].status);
@@ -249,8 +248,8 @@ void ProgressEndToEndTest::failureReasons() {
   const AppTestWorld::Box& box = world.boxes[0];
   QCOMPARE(box.flags, 64);
   QCOMPARE(box.title, std::string("no"));
-  QCOMPARE(box.status, util::Ansi("下载失败！若后台进程未停止请点击终止"));
   const QStringList lines = Lines(box.text);
+  QCOMPARE(box.status, util::Ansi("下载失败！若后台进程未停止请点击终止  ") + ToAnsi(reason));
   QCOMPARE(lines.value(0), QStringLiteral("下载失败!"));
   QCOMPARE(lines.value(1), reason);
   // The log is kept where the box says, and holds the downloader's words.

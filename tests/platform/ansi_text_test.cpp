@@ -2,18 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <string>
+#include <vector>
 
-#include "platform/command_line.h"
-#include "platform/directory_search.h"
-#include "platform/file_system.h"
 #include "platform/linux/native_path.h"
-#include "platform/search_pattern.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+constexpr size_t kNone = std::string_view::npos;
 
 TEST(AnsiText, RoundTripsChineseThroughCodePage936Bytes) {
   // "就绪！" in code page 936 is BE CD D0 F7 A3 A1.
@@ -36,64 +32,44 @@ TEST(AnsiText, RefusesWhatIsNotAnsiTextAndShowsItReplaced) {
   EXPECT_EQ(platform::AnsiToUtf8("a\xFF"), "a\xEF\xBF\xBD");
 }
 
-// Native names that are not valid UTF-8, or hold a backslash, as they come
-// from the system.
-const std::string kOddNames[] = {
-    "caf\xE9",           // Latin-1
-    "\xFF",              // never in UTF-8
-    "\x81",              // a lead byte in ANSI
-    "a\xC3",             // cut short
-    "\xE9 \xE9",         // before a blank and the closing quote
-    "\xED\xA0\x80",      // an encoded surrogate
-    "\xC0\xAF",          // an overlong '/'
-    "\xF4\x90\x80\x80",  // above U+10FFFF
-    "x\\y",              // a backslash inside a name
-    "\xE9\\",            // both
-};
-
-TEST(NativePath, OddNamesRoundTripAndKeepTheirPairsWhole) {
-  for (const std::string& name : kOddNames) {
-    const std::string ansi = platform::FromNativePath("/base/" + name);
-    // Through the path functions: back to exactly the native path.
-    EXPECT_EQ(platform::ToNativePath(ansi + "\\child"), "/base/" + name + "/child") << name;
-    EXPECT_EQ(platform::AnsiToUtf8(platform::Utf8ToAnsi(name)), name) << name;
-    // Through the scans: the name is one part, whatever follows it.
-    EXPECT_EQ(platform::FolderPartLength(ansi + "\\*"), ansi.size() + 1) << name;
-    EXPECT_TRUE(platform::MatchesWildcard(platform::FromNativePath(name), "*")) << name;
-    EXPECT_EQ(platform::SplitCommandLine("\"" + ansi + "\" next"),
-              (std::vector<std::string>{ansi, "next"}))
-        << name;
+// 乗 is 81 5C in code page 936: its second byte is a backslash. 81 30 81 30
+// is a four-byte GB18030 character (U+0080): it scans as two pairs whose
+// second bytes are digits.
+TEST(AnsiText, CharactersAndSeparatorsNeverStartOnASecondByte) {
+  const std::string cheng = "\x81\x5C";
+  const std::string pair = "\x81\x30";
+  const struct {
+    std::string text;
+    std::vector<std::string> characters;
+    size_t last_separator;
+  } cases[] = {
+      {"", {}, kNone},
+      {"a\\b", {"a", "\\", "b"}, 1},
+      {"\\a\\", {"\\", "a", "\\"}, 2},
+      {cheng, {cheng}, kNone},
+      {"x\\" + cheng, {"x", "\\", cheng}, 1},
+      {cheng + "\\", {cheng, "\\"}, 2},
+      {pair + pair + "\\" + pair + pair, {pair, pair, "\\", pair, pair}, 4},
+      {"a\x81", {"a", "\x81"}, kNone},  // a lead byte at the end stands alone
+      {"\x81\\\\", {cheng, "\\"}, 2},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> characters;
+    size_t next = 0;
+    for (const platform::Character character : platform::Characters(c.text)) {
+      EXPECT_EQ(character.at, next) << c.text;
+      next += character.bytes.size();
+      characters.emplace_back(character.bytes);
+    }
+    EXPECT_EQ(characters, c.characters) << c.text;
+    EXPECT_EQ(platform::LastSeparator(c.text), c.last_separator) << c.text;
+    EXPECT_EQ(platform::HoldsSeparator(c.text), c.last_separator != kNone) << c.text;
   }
-}
-
-TEST(NativePath, OddNamesListedInAFolderNameWhatTheyAre) {
-  testing_support::TempFolder folder;
-  for (const std::string& name : kOddNames) fs::create_directory(folder.Native() / name);
-  const std::string root = folder.Path();
-  platform::DirectoryEntry entry;
-  std::vector<std::string> listed;
-  auto search = platform::DirectorySearch::Start(root + "\\*", &entry);
-  for (bool found = search != nullptr; found; found = search->Next(&entry))
-    if (entry.name != "." && entry.name != "..") listed.push_back(entry.name);
-  ASSERT_EQ(listed.size(), std::size(kOddNames));
-  for (const std::string& name : listed) {
-    ASSERT_TRUE(platform::CreateDirectory(root + "\\" + name + "\\inner")) << name;
-  }
-  // Each inner folder landed in the folder that its path names, and nowhere else.
-  for (const std::string& name : kOddNames) {
-    EXPECT_TRUE(fs::is_directory(folder.Native() / name / "inner")) << name;
-  }
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Native()), {}),
-            static_cast<std::ptrdiff_t>(std::size(kOddNames)));
-}
-
-TEST(NativePath, MapsSeparatorsButNotSecondBytes) {
-  // The second byte of 乗 (81 5C) in code page 936 is 0x5C, a backslash.
-  const std::string biao = platform::Utf8ToAnsi("乗");
-  ASSERT_EQ(biao.size(), 2u);
-  ASSERT_EQ(biao[1], '\\');
-  EXPECT_EQ(platform::ToNativePath("\\home\\" + biao + "\\x"), "/home/乗/x");
-  EXPECT_EQ(platform::FromNativePath("/home/乗/x"), "\\home\\" + biao + "\\x");
+  // A set of separators, as program names have: either counts, never a
+  // second byte.
+  EXPECT_EQ(platform::LastSeparator("a\\b/c", "\\/"), 3u);
+  EXPECT_EQ(platform::LastSeparator("a/" + cheng, "\\/"), 1u);
+  EXPECT_FALSE(platform::HoldsSeparator(cheng + "x", "\\/"));
 }
 
 }  // namespace

@@ -68,7 +68,10 @@ std::optional<platform::ProcessEntry> ProcessOfRoot() {
 int StartSleepAs(const TempFolder& folder, const std::string& name) {
   fs::path link = folder.Native() / name;
   fs::create_symlink(testing_support::FindOnPath("sleep"), link);
-  return testing_support::StartProcess(link.string(), {link.string(), "600"});
+  const std::vector<std::string> argv = {link.string(), "600"};
+  const int pid = testing_support::StartProcess(link.string(), argv);
+  EXPECT_TRUE(testing_support::WaitUntilRunningAs(pid, argv)) << name;
+  return pid;
 }
 
 TEST(ProcessSnapshot, ListsLiveProcessesWithTheirFullNameButNoZombies) {

@@ -137,6 +137,19 @@ std::vector<std::string> CommandLineOf(int pid) {
   return args;
 }
 
+bool WaitUntilRunningAs(int pid, const std::vector<std::string>& argv) {
+  // The kernel keeps the first 15 bytes of the file name the program was
+  // started by.
+  const std::string comm = fs::path(argv.at(0)).filename().string().substr(0, 15);
+  const std::string comm_file = "/proc/" + std::to_string(pid) + "/comm";
+  return WaitUntil([&] {
+    std::ifstream file(comm_file);
+    std::string shown;
+    std::getline(file, shown);
+    return shown == comm && CommandLineOf(pid) == argv;
+  });
+}
+
 std::string RecordArgsProgram() { return QUENLO_BUILD_DIR "/tests/record_args"; }
 
 std::vector<ArgsRecord> ReadArgsRecords(const std::string& file) {

@@ -74,6 +74,12 @@ unsigned CurrentUid();
 // The arguments (argv[0] first) of a running process, from /proc.
 std::vector<std::string> CommandLineOf(int pid);
 
+// Waits until the process list shows the started process as the program
+// that argv names, with these arguments: a start returns before the new
+// program has replaced the starter's name and arguments there. False when
+// that never comes.
+bool WaitUntilRunningAs(int pid, const std::vector<std::string>& argv);
+
 // Where the record_args fixture program is built.
 std::string RecordArgsProgram();
 

@@ -1,3 +1,5 @@
+#include "util/directory_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,7 @@
 
 #include "platform/ansi_text.h"
 #include "tests/support/temp_folder.h"
-#include "util/file_ops.h"
+#include "util/message_pump.h"
 
 namespace {
 

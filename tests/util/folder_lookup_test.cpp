@@ -7,7 +7,7 @@
 #include "platform/linux/native_path.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_processes.h"
-#include "util/file_ops.h"
+#include "util/directory_tree.h"
 
 namespace {
 

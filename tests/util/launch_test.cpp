@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "platform/linux/native_path.h"
 #include "tests/support/temp_folder.h"
@@ -55,8 +56,21 @@ TEST_F(RunCommandLineTest, ReportsOnlyWhetherTheProcessWasCreated) {
 }
 
 TEST_F(RunCommandLineTest, WithWaitReturnsOnlyAfterTheProgramEnded) {
-  testing_support::ScopedEnv slow("RECORD_ARGS_SLOW", "1");
-  ASSERT_TRUE(RunCommandLine(Windows(testing_support::RecordArgsProgram()), true));
+  // Children of earlier tests have been reaped by now.
+  ASSERT_TRUE(WaitUntil([] { return testing_support::ChildrenOfThisProcess().empty(); }));
+  const std::string hold = Path("hold");
+  testing_support::ScopedEnv hold_env("RECORD_ARGS_HOLD", hold.c_str());
+  std::future<bool> run = std::async(std::launch::async, [this] {
+    return RunCommandLine(Windows(testing_support::RecordArgsProgram()), true);
+  });
+  // The program has started and cannot end before `hold` exists.
+  ASSERT_TRUE(WaitUntil([&] { return !Records().empty(); }));
+  EXPECT_EQ(run.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+  std::ofstream(hold).put('x');
+  EXPECT_TRUE(run.get());
+  // Waited for, so already reaped.
+  EXPECT_TRUE(testing_support::ChildrenOfThisProcess().empty());
   EXPECT_EQ(Records().size(), 1u);
 }
 

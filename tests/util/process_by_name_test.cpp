@@ -34,8 +34,10 @@ class ProcessByName : public ::testing::Test {
   int StartAs(const std::string& utf8_name) {
     fs::path link = folder_.Native() / utf8_name;
     if (!fs::exists(link)) fs::create_symlink(testing_support::FindOnPath("sleep"), link);
-    int pid = testing_support::StartProcess(link.string(), {link.string(), "600"});
+    const std::vector<std::string> argv = {link.string(), "600"};
+    int pid = testing_support::StartProcess(link.string(), argv);
     started_.push_back(pid);
+    EXPECT_TRUE(testing_support::WaitUntilRunningAs(pid, argv)) << utf8_name;
     return pid;
   }
 

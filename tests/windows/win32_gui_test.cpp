@@ -14,6 +14,7 @@
 #undef CopyFile
 #undef DeleteFile
 
+#include "app/win32/main_window_ids.h"
 #include "platform/ansi_text.h"
 
 namespace {
@@ -52,19 +53,23 @@ HWND Control(HWND window, const char* window_class, const std::string& text) {
   return FindWindowExA(window, nullptr, window_class, text.c_str());
 }
 
-// The message box of this program with that title, once it is open.
-HWND WaitForMessageBox(const char* title) {
-  HWND box = nullptr;
-  WaitUntil([&] { return (box = FindWindowA("#32770", title)) != nullptr; });
-  return box;
-}
-
 // The text of a message box: its one static control that holds text.
 std::string MessageText(HWND box) {
   for (HWND child = FindWindowExA(box, nullptr, "Static", nullptr); child != nullptr;
        child = FindWindowExA(box, child, "Static", nullptr))
     if (!Text(child).empty()) return Text(child);
   return {};
+}
+
+// The message box of this program with that title, once it is open and has
+// its text: the window appears before its controls are filled in.
+HWND WaitForMessageBox(const char* title) {
+  HWND box = nullptr;
+  WaitUntil([&] {
+    box = FindWindowA("#32770", title);
+    return box != nullptr && !MessageText(box).empty();
+  });
+  return box;
 }
 
 void Click(HWND button) {
@@ -186,7 +191,7 @@ TEST_F(Quenlo, MainWindowAboutAdvancedStartAndEsc) {
   // About: opens with the main window disabled and no close box; Esc closes
   // it, and so does its button.
   for (bool by_escape : {true, false}) {
-    PostMessageA(main_, WM_COMMAND, MAKEWPARAM(203, 0), 0);
+    PostMessageA(main_, WM_COMMAND, MAKEWPARAM(MenuItemId("AboutMenuItem"), 0), 0);
     HWND about = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (about = FindWindowA(nullptr, Ansi("关于").c_str())); }));
     EXPECT_FALSE(IsWindowEnabled(main_));

@@ -17,11 +17,12 @@ int main(int argc, char* argv[]) {
   // Honour the desktop's proxy settings, as the user's browser does.
   QNetworkProxyFactory::setUseSystemConfiguration(true);
   SnifferWindow window;
-  if (const std::optional<QRect> main = MainWindowFromEnvironment()) {
-    // Started with Quenlo: beside its window, which keeps the focus.
-    ShowBeside(&window, *main);
+  if (const std::optional<MainWindowPlace> main = MainWindowFromEnvironment()) {
+    // Started by Quenlo: beside its window, leaving its controls free. The
+    // tool that starts with it leaves it the focus; one asked for from the
+    // menu comes to the front.
+    ShowBeside(&window, *main, qEnvironmentVariable(kToolInFrontVariable) == QStringLiteral("1"));
   } else {
-    // Asked for from the menu: the user wants it now, in front.
     window.show();
     window.raise();
     window.activateWindow();

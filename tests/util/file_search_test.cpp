@@ -1,3 +1,5 @@
+#include "util/file_search.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
-#include "util/file_ops.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
+#include "util/file_search.h"
+
 #include "platform/directory_search.h"
-#include "util/file_ops.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-#include "platform/ansi_text.h"
 #include "platform/command_line.h"
+
+#include "platform/ansi_text.h"
 
 namespace platform {
 namespace {
@@ -62,20 +63,18 @@ std::vector<ProgramCandidate> ProgramCandidates(std::string_view line) {
   }
   // Every blank run ends one more candidate; the whole line is the last.
   std::vector<ProgramCandidate> candidates;
-  size_t i = 0;
-  while (i < line.size()) {
-    if (IsBlank(line[i])) {
-      candidates.push_back({std::string(line.substr(0, i)), line.substr(i)});
-      while (i < line.size() && IsBlank(line[i])) ++i;
-    } else {
-      i += CharacterLength(line, i);
-    }
+  bool after_blank = false;
+  for (const Character c : Characters(line)) {
+    const bool blank = c.IsOneOf(" \t");
+    if (blank && !after_blank)
+      candidates.push_back({std::string(line.substr(0, c.at)), line.substr(c.at)});
+    after_blank = blank;
   }
-  // The end of the last character that is not blank, found stepping as
-  // above: a blank at the end may be the second byte of a lead byte.
+  // The end of the last character that is not blank: a blank at the end may
+  // be the second byte of a lead byte.
   size_t end = 0;
-  for (size_t j = 0; j < line.size(); j += CharacterLength(line, j))
-    if (!IsBlank(line[j])) end = j + CharacterLength(line, j);
+  for (const Character c : Characters(line))
+    if (!c.IsOneOf(" \t")) end = c.at + c.bytes.size();
   if (candidates.empty() || candidates.back().program.size() != end)
     candidates.push_back({std::string(line.substr(0, end)), line.substr(end)});
   return candidates;
