@@ -55,4 +55,17 @@ TEST(BatchLine, RoundTripsAddressesThroughTheSplit) {
     EXPECT_EQ(ReceivedAddress(address), address) << address;
 }
 
+TEST(BatchLine, PassesNoAddressThatWouldArriveChanged) {
+  const std::string hostile[] = {
+      "http://x/a.f4m?x=\xC0%HOME%",
+      "http://x/a.f4m?x=\xC0%%HOME%%",
+      "http://x/\xC0\\\xC0\\a.f4m",
+      "http://x/a.f4m\xC0",
+  };
+  for (const std::string& address : hostile) {
+    if (!IsSafeForBatchLine(address)) continue;
+    EXPECT_EQ(ReceivedAddress(address), address) << address;
+  }
+}
+
 }  // namespace
