@@ -265,6 +265,7 @@ final class Http
         if (!rename($tmp, $job->path)) {
           throw new HdsError("Cannot write {$job->path}", kExitFailure);
         }
+        $this->status_->Fetched($job->name);
         return true;
       }
       $damaged = true;
@@ -288,6 +289,7 @@ final class Http
       );
     }
     $job->ready_at = microtime(true) + self::BackoffMicros($job->tries) / 1e6;
+    $this->status_->Retrying($job->name, $job->tries + 1);
     return false;
   }
 

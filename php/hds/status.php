@@ -38,6 +38,8 @@ final class DownloadStatus
   private int $media_ms_ = 0;
   private array $samples_ = [];  // [time, bytes], oldest first
   private array $saved_ = [];
+  private string $retrying_ = '';  // a fragment being tried again, and which try
+  private int $retry_try_ = 0;
   private ?string $error_ = null;
   private string $message_ = '';
   private $log_ = null;
@@ -81,6 +83,23 @@ final class DownloadStatus
     }
     if ($done === $total || $now - $this->written_at_ >= kStatusInterval) {
       $this->Write();
+    }
+  }
+
+  // A fragment failed and is to be tried again: this is try $try. Written at
+  // once, so that a watcher can tell a retried fragment from a slow one.
+  public function Retrying(string $name, int $try): void
+  {
+    $this->retrying_ = $name;
+    $this->retry_try_ = $try;
+    $this->Write();
+  }
+
+  // A fragment arrived whole: a retry of it is over.
+  public function Fetched(string $name): void
+  {
+    if ($name === $this->retrying_) {
+      $this->retrying_ = '';
     }
   }
 
@@ -176,6 +195,9 @@ final class DownloadStatus
       'speed ' . $this->Speed(),
       "media {$this->media_ms_}",
     ];
+    if ($this->retrying_ !== '' && $this->state_ === 'running') {
+      $lines[] = CutUtf8("retry {$this->retrying_} {$this->retry_try_}", kErrorLineLimit);
+    }
     foreach ($this->saved_ as $name) {
       $lines[] = "saved $name";
     }

@@ -97,6 +97,34 @@ Check(
 );
 $server->Stop();
 
+// A fragment that fails twice is named, with its try, while it is tried
+// again; the line goes once it has arrived.
+$srv_dir = MakeStream('retry', ['--fragments', '6', '--fault', '3=503x2', '--latency', '100']);
+$server = new FixtureServer($srv_dir);
+$out_dir = TempFolder('out-retry');
+$watch_dir = TempFolder('watch-retry');
+$retries = [];
+[$rc, , $err] = RunHds(
+  ['--manifest', $server->Url('manifest.f4m'), '--delete', '--parallel', '1'],
+  $out_dir,
+  60,
+  function () use ($watch_dir, &$retries): bool {
+    $status = ReadStatus($watch_dir);
+    if (isset($status['retry'])) {
+      $retries[] = $status['retry'][0];
+    }
+    return false;
+  },
+  $watch_dir
+);
+$end = ReadStatus($watch_dir);
+Check(
+  $rc === 0 && in_array('Seg1-Frag3 2', $retries, true) && !isset($end['retry']),
+  'a retried fragment is named with its try while it runs, and not at the end',
+  "rc=$rc retries=" . implode(',', array_unique($retries)) . " $err"
+);
+$server->Stop();
+
 // Each failure names its cause; the message is the downloader's own words.
 $srv_dir = MakeStream('fail', ['--fragments', '6', '--fault', '4=404', '--drm']);
 file_put_contents("$srv_dir/plain.f4m", preg_replace(
