@@ -206,6 +206,20 @@ inline QByteArray Bytes(const std::string& ansi) { return QByteArray(ansi.data()
 // A path as the status bar and the file manager's command name it.
 inline QString WindowsForm(QString native) { return native.replace('/', '\\'); }
 
+// For initTestCase: true once the test's own folder is the program's, laid
+// out like the shipped tree.
+inline bool InitDownloadJobTree() {
+  InitProgramLocation();
+  return QFile::exists(RunFolder() + "/php/tolvex.dll");
+}
+
+// For init: empties download/; false while another php.exe runs, which the
+// test would take for its own.
+inline bool ReadyForDownload() {
+  QDir(RunFolder() + "/download").removeRecursively();
+  return !IsProcessRunning("php.exe");
+}
+
 inline QByteArray BatchLine(const QByteArray& address_bytes) {
   return "\"php\\php\" \"php\\adobehds.php\" --manifest \"" + address_bytes + "\" --delete";
 }

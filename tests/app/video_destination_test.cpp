@@ -7,14 +7,9 @@ class VideoDestinationTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    // This test's own folder is laid out like the shipped tree.
-    InitProgramLocation();
-    QVERIFY(QFile::exists(RunFolder() + "/php/tolvex.dll"));
-  }
+  void initTestCase() { QVERIFY(InitDownloadJobTree()); }
   void init() {
-    QDir(RunFolder() + "/download").removeRecursively();
-    if (IsProcessRunning("php.exe")) QSKIP("another php.exe runs here");
+    if (!ReadyForDownload()) QSKIP("another php.exe runs here");
   }
 
   void unwritableDestinationSavesInTheUserDownloads_data();
