@@ -30,6 +30,11 @@ bool RequestRecordingStop(const std::string& work) {
   return WriteFileExclusive(work + "\\hds_stop", "stop\n");
 }
 
+void RetireDownloadStatus(const std::string& work) {
+  DeleteOneFile(work + "\\hds_status.txt");
+  DeleteOneFile(work + "\\hds_stop");
+}
+
 std::string KeepFailureLog(const std::string& work) {
   const std::string log = work + "\\hds_log.txt";
   if (GetListedFileSize(log) < 0) return {};

@@ -18,6 +18,10 @@ std::optional<DownloadStatus> ReadDownloadStatus(const std::string& work);
 // cannot be written.
 bool RequestRecordingStop(const std::string& work);
 
+// Drops what the downloader last reported, and a stop request, once Stop has
+// dealt with them, so that a later Stop does not take them for a download.
+void RetireDownloadStatus(const std::string& work);
+
 // Keeps the log of a failed download where the user can open it, beside the
 // videos in download\ (else in the work folder's log\ folder, which the
 // emptying of the work folder leaves alone). Its path in the form the user

@@ -13,6 +13,8 @@ constexpr std::int64_t kGiB = kMiB * 1024;
 // The downloader's own words are cut here, so that the reason stays one
 // short line; the log keeps them whole.
 constexpr size_t kOwnWordsLimit = 160;
+// A remaining time past this (some 30,000 years) is shown as this.
+constexpr double kMaxRemainingMs = 1e15;
 // Between two texts on the status line, as between the progress figures.
 constexpr char kLineJoint[] = "  ";
 
@@ -35,9 +37,15 @@ std::int64_t RemainingMs(const DownloadStatus& s) {
   const std::int64_t left = s.fragments_total - s.fragments_done;
   if (left <= 0) return 0;
   if (s.fragments_done == 0) return -1;
-  if (s.speed > 0 && s.bytes > 0) return s.bytes * left / s.fragments_done * 1000 / s.speed;
-  if (s.elapsed_ms > 0) return s.elapsed_ms * left / s.fragments_done;
-  return -1;
+  // In floating point: the products of the figures pass 64 bits long before
+  // the figures themselves do.
+  double ms = -1;
+  if (s.speed > 0 && s.bytes > 0)
+    ms = double(s.bytes) / double(s.fragments_done) * double(left) / double(s.speed) * 1000;
+  else if (s.elapsed_ms > 0)
+    ms = double(s.elapsed_ms) / double(s.fragments_done) * double(left);
+  if (ms < 0) return -1;
+  return ms < kMaxRemainingMs ? std::int64_t(ms) : std::int64_t(kMaxRemainingMs);
 }
 
 // The UTF-8 text cut to its first kOwnWordsLimit bytes, never inside a
@@ -150,12 +158,21 @@ std::string SavedVideoStatusText(const std::string& video_path, bool beside_prog
   return util::Ansi(beside_program ? "下载完成！视频：" : "下载完成！视频已保存到：") + video_path;
 }
 
-std::string UnsavedVideoStatusText(const std::string& kept_path) {
-  return util::Ansi("下载失败！视频未能保存，仍在：") + kept_path;
+namespace {
+
+std::string WhereUnsaved(const std::string& outcome, const std::string& path, bool kept) {
+  if (kept) return util::Ansi(outcome + "已移到：") + path;
+  return util::Ansi(outcome + "仍在：") + path + util::Ansi("（下次开始时将被删除）");
 }
 
-std::string UnsavedRecordingStatusText(const std::string& kept_path) {
-  return util::Ansi("下载已终止！录像未能保存，仍在：") + kept_path;
+}  // namespace
+
+std::string UnsavedVideoStatusText(const std::string& path, bool kept) {
+  return WhereUnsaved("下载失败！视频未能保存，", path, kept);
+}
+
+std::string UnsavedRecordingStatusText(const std::string& path, bool kept) {
+  return WhereUnsaved("下载已终止！录像未能保存，", path, kept);
 }
 
 std::string VideoNotShownStatusText(const std::string& video_path) {

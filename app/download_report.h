@@ -38,9 +38,11 @@ std::string SavedVideoStatusText(const std::string& video_path, bool beside_prog
 std::string RecordingSavedStatusText(const std::string& video_path);
 
 // The status texts when neither save place took the video or the recording:
-// the fixed outcome, and where it still is (shown form).
-std::string UnsavedVideoStatusText(const std::string& kept_path);
-std::string UnsavedRecordingStatusText(const std::string& kept_path);
+// the fixed outcome, and where it now lies (shown form): kept in the user's
+// state folder, or (kept false) still in the work folder, which the next
+// start empties.
+std::string UnsavedVideoStatusText(const std::string& path, bool kept);
+std::string UnsavedRecordingStatusText(const std::string& path, bool kept);
 
 // The one line for when nothing could show the video: says so and names it.
 std::string VideoNotShownStatusText(const std::string& video_path);

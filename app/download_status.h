@@ -7,7 +7,7 @@
 #include <vector>
 
 // What the downloader reports in the status file that it keeps in the work
-// folder (php/hds/status.php writes it; the README's platform notes give the
+// folder (php/hds/status.php writes it; docs/status-file.md gives the
 // format). Every line is a name, a space and a value; the first line is
 // "hds-status 1". Names this reader does not know are skipped.
 

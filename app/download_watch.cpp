@@ -8,11 +8,13 @@
 #include "app/download_channel.h"
 #include "app/download_progress.h"
 #include "app/download_report.h"
+#include "app/flv_whole_length.h"
 #include "app/job_paths.h"
 #include "app/ui_operations.h"
 #include "app/video_destination.h"
 #include "app/video_shown.h"
 #include "util/ansi.h"
+#include "util/ansi_scan.h"
 #include "util/file_ops.h"
 #include "util/file_search.h"
 #include "util/folder_lookup.h"
@@ -69,16 +71,16 @@ void FinishDownload(const std::string& work, const std::optional<DownloadStatus>
   const std::string path = work + "\\" + video.name;
   const SavedVideo saved = SaveVideo(path, video.size, GetRunDirectory());
   if (saved.path.empty()) {
-    // The only copy of the video is kept where the next Start leaves it, and
-    // the user is told where.
-    const std::string kept = KeepUnsavedVideo(path, work);
+    // The only copy of the video is kept where it outlives a reboot, and the
+    // user is told where.
+    const KeptVideo kept = KeepUnsavedVideo(path, video.size);
     const std::string log = KeepFailureLog(work);
-    SetStatusText(UnsavedVideoStatusText(ToDisplayPath(kept)));
+    SetStatusText(UnsavedVideoStatusText(ToDisplayPath(kept.path), kept.kept));
     ShowMessage(FailureBoxText(CopyFailedReason(), log), kIconInformation, "no");
-    if (kept == path)
-      DeleteWorkFilesExcept(work, video.name);  // it could not even be moved
-    else
+    if (kept.kept)
       DeleteFilesByPattern(work);
+    else
+      DeleteWorkFilesExcept(work, video.name);  // it stays until the next Start
     return;
   }
   // With the downloader's figures, how much and how long; the path always.
@@ -108,10 +110,27 @@ bool FinishRecording(const std::string& work) {
   return true;
 }
 
+// Saves a stopped recording's video, `size` bytes at `path` in the work
+// folder, like a finished download's; the status text that says where it
+// went. One that neither place takes is kept as a download's is, and the text
+// says where it is.
+std::string SaveStoppedVideo(const std::string& work, const std::string& path,
+                             const std::string& name, std::int64_t size) {
+  const SavedVideo saved = SaveVideo(path, size, GetRunDirectory());
+  if (saved.path.empty()) {
+    const KeptVideo kept = KeepUnsavedVideo(path, size);
+    if (kept.kept)
+      DeleteFilesByPattern(work);
+    else
+      DeleteWorkFilesExcept(work, name);
+    return UnsavedRecordingStatusText(ToDisplayPath(kept.path), kept.kept);
+  }
+  DeleteFilesByPattern(work);
+  return RecordingSavedStatusText(ToDisplayPath(saved.path));
+}
+
 // Saves a finished recording like a finished download; the status text that
-// says where it went, or empty when there is no whole video to save. A
-// recording that neither place takes is kept from the next Start, as a
-// download's is, and the text says where it still is.
+// says where it went, or empty when there is no whole video to save.
 std::string SaveRecording(const std::string& work) {
   const std::optional<DownloadStatus> status = ReadDownloadStatus(work);
   if (!status ||
@@ -119,18 +138,27 @@ std::string SaveRecording(const std::string& work) {
     return {};
   const FoundVideo video = FindVideo(work);
   if (video.size < kSuccessThreshold) return {};
-  const std::string path = work + "\\" + video.name;
-  const SavedVideo saved = SaveVideo(path, video.size, GetRunDirectory());
-  if (saved.path.empty()) {
-    const std::string kept = KeepUnsavedVideo(path, work);
-    if (kept == path)
-      DeleteWorkFilesExcept(work, video.name);
-    else
-      DeleteFilesByPattern(work);
-    return UnsavedRecordingStatusText(ToDisplayPath(kept));
+  return SaveStoppedVideo(work, work + "\\" + video.name, video.name, video.size);
+}
+
+// Saves what a recording that had to be ended wrote: its unfinished video,
+// cut after its last whole tag. The status text, or empty when there is no
+// video of 5000 bytes or more.
+std::string SaveEndedRecording(const std::string& work) {
+  // The interpreter is gone before its file is cut: no write may follow.
+  const auto deadline = std::chrono::steady_clock::now() + kRecordingGrace;
+  while (GetProcessPresence("php.exe") != ProcessPresence::kAbsent) {
+    if (std::chrono::steady_clock::now() >= deadline) return {};
+    std::this_thread::sleep_for(kRecordingPoll);
   }
-  DeleteFilesByPattern(work);
-  return RecordingSavedStatusText(ToDisplayPath(saved.path));
+  FileSearch search;
+  const std::string name = FindFile(search, work + "\\*.flv.part");
+  if (name.empty()) return {};
+  const std::string path = work + "\\" + name;
+  const std::int64_t whole = WholeFlvLength(path, search.FoundSize());
+  if (whole < kSuccessThreshold) return {};
+  if (whole < search.FoundSize() && !TruncateOneFile(path, whole)) return {};
+  return SaveStoppedVideo(work, path, name, whole);
 }
 
 }  // namespace
@@ -159,21 +187,35 @@ void StopCommand(const JobPaths& paths) {
   const std::string work = paths.WorkFolder();
   SetPollPeriod(0);
   // A live recording is asked to finish first, so that what it recorded is
-  // kept; whatever still runs then is ended as before.
-  const bool finished = IsRecordingLive(ReadDownloadStatus(work)) && FinishRecording(work);
+  // kept; whatever still runs then is ended as before, and what a recording
+  // that would not finish had written is saved all the same. Only a running
+  // interpreter makes a recording live: a report it left behind does not.
+  const bool live = IsRecordingLive(ReadDownloadStatus(work)) &&
+                    GetProcessPresence("php.exe") != ProcessPresence::kAbsent;
+  const bool finished = live && FinishRecording(work);
   const bool ended = TerminateProcessByName("php.exe") || finished;
-  const std::string saved = finished ? SaveRecording(work) : std::string();
+  std::string saved;
+  if (finished)
+    saved = SaveRecording(work);
+  else if (live && ended)
+    saved = SaveEndedRecording(work);
+  if (live) RetireDownloadStatus(work);
   EndDownloadProgress();
   ShowMessage(util::Ansi(ended ? "下载已终止！" : "下载未开始或已完成！"), kIconInformation, "ok");
   SetStatusText(saved.empty() ? util::Ansi("下载已终止！") : saved);
 }
 
 void ShowInExplorer(const std::string& path, const std::string& shown) {
+  // Stepped by character: a backslash that is the second byte of a
+  // double-byte character is no separator, and the one after it stays.
   std::string single;
   single.reserve(path.size());
-  for (size_t i = 0; i < path.size(); ++i) {
-    single.push_back(path[i]);
-    if (path[i] == '\\' && i + 1 < path.size() && path[i + 1] == '\\') ++i;
+  bool after_separator = false;
+  for (const util::Character c : util::Characters(path)) {
+    const bool separator = c.Is('\\');
+    if (!(separator && after_separator)) single.append(c.bytes);
+    // Pairs do not overlap: of three in a row, two stay.
+    after_separator = separator && !after_separator;
   }
   // Started as `explorer /n,/select,"<path>"` would be, but watched: when
   // nothing could show the video, the status line says so and names it,

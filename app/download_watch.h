@@ -15,7 +15,9 @@ void PollTick(const JobPaths& paths);
 
 // The Stop command: stops polling and ends the first php.exe. A live
 // recording is first asked to finish, and its video is then saved as a
-// finished download's is, or kept from the next Start where it cannot be.
+// finished download's is, or kept in the user's state folder where it cannot
+// be. One that does not finish in time is ended, and what it had written, up
+// to its last whole tag, is saved in the same way.
 void StopCommand(const JobPaths& paths);
 
 // Opens the file manager on the file's folder with the file selected; when

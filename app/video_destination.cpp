@@ -11,6 +11,9 @@ namespace {
 
 // Enough for any folder a user keeps; past it the save gives up.
 constexpr int kMaxNumberedNames = 1000;
+// A save is written under this name in its target folder first, and takes
+// its own name only once it is whole.
+constexpr const char* kSavingName = "video.flv.saving";
 
 // "name.flv", then "name (2).flv", "name (3).flv" and so on.
 std::string NumberedName(const std::string& name, int number) {
@@ -21,12 +24,11 @@ std::string NumberedName(const std::string& name, int number) {
 }
 
 // Puts a file into the folder under its name or the first numbered one that
-// is free. `place` copies or moves to a target and must never replace one.
-// Returns the new path, or empty text when placing failed for another reason
-// than a name that is taken.
+// is free. `place` moves to a target and must never replace one. Returns the
+// new path, or empty text when placing failed for another reason than a name
+// that is taken.
 std::string PlaceUnderFreeName(const std::string& folder, const std::string& name,
                                const std::function<bool(const std::string&)>& place) {
-  MakeDirectoryTree(folder);
   for (int number = 1; number <= kMaxNumberedNames; ++number) {
     const std::string target = folder + "\\" + NumberedName(name, number);
     if (place(target)) return target;
@@ -36,31 +38,53 @@ std::string PlaceUnderFreeName(const std::string& folder, const std::string& nam
   return {};
 }
 
+// Copies the video into the folder under the temporary name and checks that
+// it holds `size` bytes. Its path, or empty text with nothing left behind.
+std::string CopyWhole(const std::string& video, std::int64_t size, const std::string& folder) {
+  MakeDirectoryTree(folder);
+  const std::string temporary = folder + "\\" + kSavingName;
+  if (CopyOneFile(video, temporary) && GetListedFileSize(temporary) == size) return temporary;
+  DeleteOneFile(temporary);
+  return {};
+}
+
+// Saves a whole copy of the video into the folder as video.flv or the first
+// numbered name that is free, never replacing a file. Its path, or empty
+// text with the folder as it was.
+std::string PlaceWholeCopy(const std::string& video, std::int64_t size, const std::string& folder) {
+  const std::string temporary = CopyWhole(video, size, folder);
+  if (temporary.empty()) return {};
+  const std::string placed = PlaceUnderFreeName(
+      folder, "video.flv", [&](const std::string& path) { return MoveOneFile(temporary, path); });
+  if (placed.empty()) DeleteOneFile(temporary);
+  return placed;
+}
+
 }  // namespace
 
 SavedVideo SaveVideo(const std::string& video, std::int64_t size, const std::string& run_dir) {
   const std::string folder = run_dir + "\\download";
   const std::string target = folder + "\\video.flv";
-  MakeDirectoryTree(folder);
-  if (CopyOneFile(video, target) && GetListedFileSize(target) == size) return {target, true};
+  // The old video is replaced only by a whole new one, in one step.
+  const std::string temporary = CopyWhole(video, size, folder);
+  if (!temporary.empty()) {
+    if (ReplaceOneFile(temporary, target)) return {target, true};
+    DeleteOneFile(temporary);
+  }
 
   const std::string downloads = GetDownloadFolder();
   if (downloads.empty()) return {};
-  bool whole = true;
-  const std::string saved =
-      PlaceUnderFreeName(downloads + "\\Quenlo", "video.flv", [&](const std::string& path) {
-        if (!CopyOneFile(video, path, /*failIfExists=*/true)) return false;
-        whole = GetListedFileSize(path) == size;
-        return true;
-      });
-  if (saved.empty() || whole) return {saved, false};
-  DeleteOneFile(saved);
-  return {};
+  return {PlaceWholeCopy(video, size, downloads + "\\Quenlo"), false};
 }
 
-std::string KeepUnsavedVideo(const std::string& video, const std::string& work_folder) {
-  const std::string kept =
-      PlaceUnderFreeName(work_folder + "\\kept", "video.flv",
-                         [&](const std::string& path) { return MoveOneFile(video, path); });
-  return kept.empty() ? video : kept;
+KeptVideo KeepUnsavedVideo(const std::string& video, std::int64_t size) {
+  const std::string state = GetStateFolder("Quenlo");
+  if (!state.empty()) {
+    const std::string kept = PlaceWholeCopy(video, size, state + "\\kept");
+    if (!kept.empty()) {
+      DeleteOneFile(video);
+      return {kept, true};
+    }
+  }
+  return {video, false};
 }

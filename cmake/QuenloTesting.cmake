@@ -25,7 +25,11 @@ function(_quenlo_add_test kind)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  # Tests run outside a shipped tree: this names the folder where they find
+  # the batch interpreter (the shipped programs carry no build path). Kept
+  # apart from ENVIRONMENT, which some tests set for themselves.
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT_MODIFICATION "QUENLO_TEST_PHP_DIR=set:${QUENLO_SHIP_DIR}/php")
   if(kind STREQUAL "qttest")
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()

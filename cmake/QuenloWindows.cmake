@@ -65,5 +65,14 @@ if(BUILD_TESTING)
   add_subdirectory(${QUENLO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   include(cmake/QuenloTesting.cmake)
   enable_testing()
-  add_subdirectory(tests/windows)
+  # Code page 936 is the system's ANSI code page under Wine only in a
+  # Chinese locale; the Wine prefix is the build's own.
+  function(quenlo_windows_test_environment)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    set_tests_properties(${tests} PROPERTIES ENVIRONMENT
+      "LANG=zh_CN.UTF-8;LC_ALL=zh_CN.UTF-8;WINEDEBUG=-all;WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+  endfunction()
+  add_subdirectory(tests/support/win32)
+  add_subdirectory(tests/platform/win32)
+  add_subdirectory(tests/app/win32)
 endif()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,5 +13,10 @@ namespace platform {
 // when it cannot be opened or read. Never blocks on a lock.
 [[nodiscard]] std::optional<std::string> ReadFileHead(const std::string& path,
                                                       std::size_t max_bytes);
+
+// Up to max_bytes bytes from `offset` on (fewer at the end of the file), or
+// nullopt when it cannot be opened or read.
+[[nodiscard]] std::optional<std::string> ReadFileAt(const std::string& path, std::int64_t offset,
+                                                    std::size_t max_bytes);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,16 @@ enum class ExistingTarget { kReplace, kFail };
 // Moves or renames an entry; never replaces an existing target, not even for
 // a moment. A file moves to another file system by copy and delete.
 [[nodiscard]] bool MoveFile(const std::string& source, const std::string& target);
+
+// Renames a file over the target in one step, replacing a target that is
+// there (MoveFileEx with MOVEFILE_REPLACE_EXISTING): whoever opens the target
+// finds the old file or the new one, never a part. Refused, with both left as
+// they were, when the target is read-only or a folder, or lies on another
+// volume.
+[[nodiscard]] bool ReplaceFile(const std::string& source, const std::string& target);
+
+// Cuts the file to its first `size` bytes.
+[[nodiscard]] bool TruncateFile(const std::string& path, std::int64_t size);
 
 [[nodiscard]] bool CreateDirectory(const std::string& path);
 // Removes an empty folder.

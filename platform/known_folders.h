@@ -33,4 +33,10 @@ std::string GetKnownFolder(KnownFolder folder);
 // only while it exists.
 std::string GetDownloadFolder();
 
+// The folder where the program `name` keeps what must outlive a reboot for
+// the user: $XDG_STATE_HOME/<name in small letters> (else
+// ~/.local/state/<name ...>), or %LOCALAPPDATA%\<name>. It may not exist
+// yet; empty text when the user's folders are not known.
+std::string GetStateFolder(const std::string& name);
+
 }  // namespace platform

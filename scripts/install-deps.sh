@@ -12,6 +12,7 @@ packages=(
   qt6-translations-l10n           # Qt's own texts in Chinese (确定 on the boxes)
   desktop-file-utils              # checks the desktop entry that the install lays out
   clang-format git                # CI's format check
+  php-codesniffer                 # CI's PHP style check (phpcs.xml)
   ccache                          # quick rebuilds
 )
 

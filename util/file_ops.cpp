@@ -16,6 +16,14 @@ bool MoveOneFile(const std::string& source, const std::string& target) {
   return platform::MoveFile(source, target);
 }
 
+bool ReplaceOneFile(const std::string& source, const std::string& target) {
+  return platform::ReplaceFile(source, target);
+}
+
+bool TruncateOneFile(const std::string& path, std::int64_t size) {
+  return platform::TruncateFile(path, size);
+}
+
 void DeleteOneFile(const std::string& path) { (void)platform::DeleteFile(path); }
 
 void DeleteFilesByPattern(const std::string& folder, const std::string& pattern) {

@@ -11,6 +11,11 @@ bool IsDirectory(const std::string& path);
 bool CopyOneFile(const std::string& source, const std::string& target, bool failIfExists = false);
 // Never replaces an existing target. True when the move succeeded.
 bool MoveOneFile(const std::string& source, const std::string& target);
+// Renames the file over the target in one step (an existing target is
+// replaced); false, with both as they were, when that cannot be done.
+bool ReplaceOneFile(const std::string& source, const std::string& target);
+// Cuts the file to its first `size` bytes; true when done.
+bool TruncateOneFile(const std::string& path, std::int64_t size);
 // Deletes one file, read-only or not; a failure is not reported.
 void DeleteOneFile(const std::string& path);
 

@@ -29,6 +29,8 @@ constexpr FolderSource kFolderSources[] = {
 
 std::string GetDownloadFolder() { return platform::GetDownloadFolder(); }
 
+std::string GetStateFolder(const std::string& name) { return platform::GetStateFolder(name); }
+
 std::string ToDisplayPath(const std::string& path) { return platform::ToDisplayPath(path); }
 
 std::string GetSpecialFolder(int folder_code) {

@@ -27,5 +27,10 @@ std::string GetSpecialFolder(int folder_code);
 // yet. Empty text when it is not known.
 std::string GetDownloadFolder();
 
+// The folder where the program `name` keeps what must outlive a reboot for
+// the user (it may not exist yet), without a trailing backslash; empty text
+// when it is not known.
+std::string GetStateFolder(const std::string& name);
+
 // A path as the user of this system writes it, for the texts that name one.
 std::string ToDisplayPath(const std::string& path);

@@ -26,6 +26,10 @@ LRESULT PaintLabel(HDC dc, COLORREF text_colour) {
 bool HandleWindowKeys(HWND window, MSG* msg) {
   if (window == nullptr || (msg->hwnd != window && !IsChild(window, msg->hwnd))) return false;
   if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+    // Bit 30: the key was already down, so this is its auto-repeat, as when
+    // the Esc that closed a message box is still held. Only a fresh press
+    // closes the window.
+    if ((msg->lParam & (LPARAM{1} << 30)) != 0) return true;
     const bool held =
         GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0;
     if (!held) PostMessageA(window, WM_CLOSE, 0, 0);

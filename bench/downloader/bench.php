@@ -1,4 +1,5 @@
 <?php
+
 // Downloader benchmark: wall time against yt-dlp on a 300-fragment stream with
 // 40 ms of latency per request and with none, the peak memory of a long
 // (500 MB) download and of bootstraps that claim 2^31 fragments, and the rate
@@ -7,7 +8,10 @@ declare(strict_types=1);
 
 require __DIR__ . '/../../tests/php/hds_test_lib.php';
 
-$opt = getopt('', ['script:', 'fragments:', 'latency:', 'memory-mb:', 'no-ytdlp', 'maxspeed:', 'no-claims']);
+$opt = getopt(
+  '',
+  ['script:', 'fragments:', 'latency:', 'memory-mb:', 'no-ytdlp', 'maxspeed:', 'no-claims']
+);
 $script = $opt['script'] ?? __DIR__ . '/../../php/adobehds.php';
 $fragments = (int)($opt['fragments'] ?? 300);
 $latency = (int)($opt['latency'] ?? 40);
@@ -15,18 +19,24 @@ $memory_mb = (int)($opt['memory-mb'] ?? 500);
 $maxspeed = (int)($opt['maxspeed'] ?? 600);
 $ytdlp = isset($opt['no-ytdlp']) ? null : trim((string)shell_exec('command -v yt-dlp'));
 
-function Timed(array $cmd, string $cwd): array {
+function Timed(array $cmd, string $cwd): array
+{
   $start = microtime(true);
   [$rc, , $err] = RunProcess($cmd, $cwd, 1800);
-  if ($rc !== 0) fwrite(STDERR, "$cmd[0] failed ($rc): " . substr($err, -400) . "\n");
+  if ($rc !== 0) {
+    fwrite(STDERR, "$cmd[0] failed ($rc): " . substr($err, -400) . "\n");
+  }
   return [microtime(true) - $start, $rc];
 }
 
 // One stream, served with and without latency.
-$stream = $fragments <= 0 ? null : MakeStream('stream', ['--fragments', (string)$fragments, '--frag-ms', '2000', '--strict-xml',
-                                '--video-bytes', '1500']);
+$stream = $fragments <= 0 ? null : MakeStream('stream', [
+  '--fragments', (string)$fragments, '--frag-ms', '2000', '--strict-xml', '--video-bytes', '1500',
+]);
 foreach ($stream === null ? [] : ['latency' => $latency, 'throughput' => 0] as $label => $ms) {
-  if ($label === 'latency') printf("stream: %d fragments, %.1f MB\n", $fragments, filesize("$stream/source.flv") / 1048576);
+  if ($label === 'latency') {
+    printf("stream: %d fragments, %.1f MB\n", $fragments, filesize("$stream/source.flv") / 1048576);
+  }
   $config = json_decode(file_get_contents("$stream/fixture.json"), true);
   $config['latency_ms'] = $ms;
   file_put_contents("$stream/fixture.json", json_encode($config));
@@ -46,9 +56,14 @@ foreach ($stream === null ? [] : ['latency' => $latency, 'throughput' => 0] as $
 $stream && RemoveTree($stream);
 
 // Peak resident memory (in MB, from /usr/bin/time -v) and the run's result.
-function PeakRun(array $args, string $dir): array {
+function PeakRun(array $args, string $dir): array
+{
   $start = microtime(true);
-  [$rc, $out, $err] = RunProcess(array_merge(['/usr/bin/time', '-v', PHP_BINARY], $args), $dir, 1800);
+  [$rc, $out, $err] = RunProcess(
+    array_merge(['/usr/bin/time', '-v', PHP_BINARY], $args),
+    $dir,
+    1800
+  );
   preg_match('/Maximum resident set size \(kbytes\): (\d+)/', $err, $m);
   preg_match('/^Error: .*$/m', $err, $error);
   return [($m[1] ?? 0) / 1024, $rc, microtime(true) - $start, $error[0] ?? ''];
@@ -56,12 +71,25 @@ function PeakRun(array $args, string $dir): array {
 
 if (!isset($opt['no-claims'])) {
   // Three real fragments behind a bootstrap that claims 2^31.
-  foreach (['fragments' => '1:3', 'segments' => '1:1,2:1,3:1', 'time' => '1:3'] as $claim => $runs) {
-    $dir = MakeStream("claim-$claim", ['--fragments', '3', '--runs', $runs, '--claim', $claim, '--bootstrap', 'url']);
+  $claims = ['fragments' => '1:3', 'segments' => '1:1,2:1,3:1', 'time' => '1:3'];
+  foreach ($claims as $claim => $runs) {
+    $dir = MakeStream(
+      "claim-$claim",
+      ['--fragments', '3', '--runs', $runs, '--claim', $claim, '--bootstrap', 'url']
+    );
     $server = new FixtureServer($dir);
-    [$peak, $rc, $seconds, $error] = PeakRun([$script, '--manifest', $server->Url('manifest.f4m'), '--retries', '2'],
-                                             TempFolder("claim-out-$claim"));
-    printf("claim of 2^31 %s: peak RSS %.1f MB, exit %d in %.1f s: %s\n", $claim, $peak, $rc, $seconds, $error);
+    [$peak, $rc, $seconds, $error] = PeakRun(
+      [$script, '--manifest', $server->Url('manifest.f4m'), '--retries', '2'],
+      TempFolder("claim-out-$claim")
+    );
+    printf(
+      "claim of 2^31 %s: peak RSS %.1f MB, exit %d in %.1f s: %s\n",
+      $claim,
+      $peak,
+      $rc,
+      $seconds,
+      $error
+    );
     $server->Stop();
   }
 }
@@ -70,33 +98,54 @@ if ($maxspeed > 0) {
   // Fragments of about 300 KB, the size on which a per-connection cap overshoots,
   // enough for about 10 s at the limit, with 40 ms of latency per request.
   $count = max(8, (int)ceil($maxspeed * 10 / 300));
-  $dir = MakeStream('paced', ['--fragments', (string)$count, '--video-bytes', '12000', '--latency', '40',
-                              '--no-source']);
+  $dir = MakeStream('paced', [
+    '--fragments', (string)$count, '--video-bytes', '12000', '--latency', '40', '--no-source',
+  ]);
   $bytes = array_sum(array_map('filesize', glob("$dir/media_*Frag*")));
   $server = new FixtureServer($dir);
   $start = microtime(true);
-  [$rc] = RunProcess([PHP_BINARY, $script, '--manifest', $server->Url('manifest.f4m'), '--delete', '--maxspeed',
-                      (string)$maxspeed], TempFolder('paced-out'), 600);
+  $cmd = [
+    PHP_BINARY, $script, '--manifest', $server->Url('manifest.f4m'), '--delete',
+    '--maxspeed', (string)$maxspeed,
+  ];
+  [$rc] = RunProcess($cmd, TempFolder('paced-out'), 600);
   $seconds = microtime(true) - $start;
   $rate = $bytes / 1024 / $seconds;
-  printf("maxspeed %d KB/s: %.0f KB in %.2f s = %.0f KB/s, %+.1f %% of the limit (exit %d)\n", $maxspeed,
-         $bytes / 1024, $seconds, $rate, 100 * ($rate / $maxspeed - 1), $rc);
+  printf(
+    "maxspeed %d KB/s: %.0f KB in %.2f s = %.0f KB/s, %+.1f %% of the limit (exit %d)\n",
+    $maxspeed,
+    $bytes / 1024,
+    $seconds,
+    $rate,
+    100 * ($rate / $maxspeed - 1),
+    $rc
+  );
   $server->Stop();
 }
 
 if ($memory_mb > 0) {
   // Fragments of 4 s hold about 1.9 MB.
   $count = (int)ceil($memory_mb / 1.9);
-  $long = MakeStream('long', ['--fragments', (string)$count, '--frag-ms', '4000', '--video-bytes', '20000',
-                              '--no-source']);
+  $long = MakeStream('long', [
+    '--fragments', (string)$count, '--frag-ms', '4000', '--video-bytes', '20000', '--no-source',
+  ]);
   $server = new FixtureServer($long);
   $dir = TempFolder('memory');
   $start = microtime(true);
-  [$rc, , $err] = RunProcess(['/usr/bin/time', '-v', PHP_BINARY, $script, '--manifest',
-                              $server->Url('manifest.f4m'), '--delete', '--outfile', 'long'], $dir, 1800);
+  $cmd = [
+    '/usr/bin/time', '-v', PHP_BINARY, $script, '--manifest', $server->Url('manifest.f4m'),
+    '--delete', '--outfile', 'long',
+  ];
+  [$rc, , $err] = RunProcess($cmd, $dir, 1800);
   $seconds = microtime(true) - $start;
   preg_match('/Maximum resident set size \(kbytes\): (\d+)/', $err, $m);
-  printf("memory: %d fragments, %.0f MB output in %.1f s, peak RSS %.1f MB (exit %d)\n", $count,
-         @filesize("$dir/long.flv") / 1048576, $seconds, ($m[1] ?? 0) / 1024, $rc);
+  printf(
+    "memory: %d fragments, %.0f MB output in %.1f s, peak RSS %.1f MB (exit %d)\n",
+    $count,
+    @filesize("$dir/long.flv") / 1048576,
+    $seconds,
+    ($m[1] ?? 0) / 1024,
+    $rc
+  );
   $server->Stop();
 }

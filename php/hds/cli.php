@@ -1,17 +1,15 @@
 <?php
-// Command line and console output of the downloader.
+
+// The command line of the downloader.
 declare(strict_types=1);
 
-// A failure that ends the download; its code is the process exit code.
-final class HdsError extends Exception {}
-
-const kExitFailure = 1;
-const kExitProtected = 2;
-
-const kDefaultUserAgent = 'Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:115.0) Gecko/20100101 Firefox/115.0';
+const kDefaultUserAgent =
+  'Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:115.0) Gecko/20100101 Firefox/115.0';
+const kProxySchemes = ['http', 'https', 'socks4', 'socks4a', 'socks5', 'socks5h'];
 
 // The parsed command line. Absent values are null.
-final class Options {
+final class Options
+{
   public bool $help = false;
   public bool $delete = false;
   public bool $debug = false;
@@ -42,7 +40,8 @@ const kValueOptions = [
   'filesize', 'fragments', 'useragent', 'referrer', 'maxspeed', 'fixwindow', 'retries',
 ];
 
-function Usage(): string {
+function Usage(): string
+{
   return <<<TXT
 Usage: php adobehds.php --manifest URL [options]
 
@@ -77,7 +76,8 @@ TXT;
 }
 
 // Parses argv (without the program name). Throws HdsError on a bad command line.
-function ParseOptions(array $args): Options {
+function ParseOptions(array $args): Options
+{
   $o = new Options();
   $seen = [];
   for ($i = 0; $i < count($args); $i++) {
@@ -101,7 +101,9 @@ function ParseOptions(array $args): Options {
     }
     $seen[$name] = true;
     if (!$valued) {
-      if ($value !== null) throw new HdsError("Option --$name takes no value", kExitFailure);
+      if ($value !== null) {
+        throw new HdsError("Option --$name takes no value", kExitFailure);
+      }
       $o->$name = true;
       continue;
     }
@@ -118,13 +120,15 @@ function ParseOptions(array $args): Options {
   return $o;
 }
 
-function IsOptionName(string $arg): bool {
+function IsOptionName(string $arg): bool
+{
   $name = strtolower(explode('=', ltrim($arg, '-'), 2)[0]);
   return $arg !== '' && $arg[0] === '-' &&
          (in_array($name, kFlagOptions, true) || in_array($name, kValueOptions, true));
 }
 
-function SetOptionValue(Options $o, string $name, string $value): void {
+function SetOptionValue(Options $o, string $name, string $value): void
+{
   $int = function (int $min, int $max) use ($name, $value): int {
     if (!preg_match('/^\d+$/', $value) || (int)$value < $min || (int)$value > $max) {
       throw new HdsError("Option --$name needs a whole number from $min to $max", kExitFailure);
@@ -138,13 +142,27 @@ function SetOptionValue(Options $o, string $name, string $value): void {
     return (float)$value;
   };
   switch ($name) {
-    case 'parallel': $o->parallel = $int(1, 64); return;
-    case 'retries': $o->retries = $int(1, 100); return;
-    case 'start': $o->start = $int(0, 0xFFFFFFFF); return;
-    case 'maxspeed': $o->maxspeed = $int(1, PHP_INT_MAX >> 11); return;
-    case 'fixwindow': $o->fixwindow = $int(0, 0x7FFFFFFF); return;
-    case 'duration': $o->duration = $positive(); return;
-    case 'filesize': $o->filesize = $positive(); return;
+    case 'parallel':
+      $o->parallel = $int(1, 64);
+      return;
+    case 'retries':
+      $o->retries = $int(1, 100);
+      return;
+    case 'start':
+      $o->start = $int(0, 0xFFFFFFFF);
+      return;
+    case 'maxspeed':
+      $o->maxspeed = $int(1, PHP_INT_MAX >> 11);
+      return;
+    case 'fixwindow':
+      $o->fixwindow = $int(0, 0x7FFFFFFF);
+      return;
+    case 'duration':
+      $o->duration = $positive();
+      return;
+    case 'filesize':
+      $o->filesize = $positive();
+      return;
     case 'quality':
       $q = strtolower($value);
       if (!in_array($q, ['high', 'medium', 'low'], true) && !preg_match('/^\d+$/', $q)) {
@@ -152,24 +170,35 @@ function SetOptionValue(Options $o, string $name, string $value): void {
       }
       $o->quality = $q;
       return;
-    case 'manifest': $o->manifest = NormalizeManifestUrl($value); return;
-    case 'outfile': $o->outfile = FlvFileName($value); return;
+    case 'manifest':
+      $o->manifest = NormalizeManifestUrl($value);
+      return;
+    case 'outfile':
+      $o->outfile = FlvFileName($value);
+      return;
     case 'proxy':
-      if (preg_match('~^([a-z0-9]+)://~i', $value, $m) &&
-          !in_array(strtolower($m[1]), ['http', 'https', 'socks4', 'socks4a', 'socks5', 'socks5h'], true)) {
-        throw new HdsError('Option --proxy needs an http, socks4 or socks5 proxy address', kExitFailure);
+      if (
+        preg_match('~^([a-z0-9]+)://~i', $value, $m) &&
+        !in_array(strtolower($m[1]), kProxySchemes, true)
+      ) {
+        throw new HdsError('Option --proxy needs an http, socks4 or socks5 proxy address');
       }
       $o->proxy = $value;
       return;
     default:
-      if ($value === '') throw new HdsError("Option --$name needs a value", kExitFailure);
+      if ($value === '') {
+        throw new HdsError("Option --$name needs a value", kExitFailure);
+      }
       $o->$name = $value;
   }
 }
 
-function NormalizeManifestUrl(string $url): string {
+function NormalizeManifestUrl(string $url): string
+{
   $url = trim($url);
-  if (!preg_match('#^[a-z][a-z0-9+.-]*://#i', $url)) $url = 'http://' . $url;
+  if (!preg_match('#^[a-z][a-z0-9+.-]*://#i', $url)) {
+    $url = 'http://' . $url;
+  }
   if (!preg_match('~^https?://[^/?#]~i', $url)) {
     throw new HdsError("The manifest address must be an http or https URL: $url", kExitFailure);
   }
@@ -177,55 +206,27 @@ function NormalizeManifestUrl(string $url): string {
 }
 
 // NAME.ext -> NAME.flv for a short extension, NAME -> NAME.flv otherwise.
-function FlvFileName(string $name): string {
+function FlvFileName(string $name): string
+{
   if ($name === '' || str_ends_with($name, '/')) {
     throw new HdsError('Option --outfile needs a file name', kExitFailure);
   }
-  if (preg_match('/^(.*[^\/])\.([A-Za-z0-9]{1,4})$/s', $name, $m) && preg_match('/[A-Za-z]/', $m[2])) {
+  if (
+    preg_match('/^(.*[^\/])\.([A-Za-z0-9]{1,4})$/s', $name, $m) &&
+    preg_match('/[A-Za-z]/', $m[2])
+  ) {
     $name = $m[1];
   }
   return $name . '.flv';
 }
 
-// Progress on stdout, details and failures on stderr. With --play stdout
-// carries only the video, so everything but a failure is dropped.
-final class Console {
-  private bool $progress_open_ = false;
-
-  public function __construct(private bool $quiet, private bool $debug) {}
-
-  public function Info(string $line): void {
-    if ($this->quiet) return;
-    $this->CloseProgress();
-    fwrite(STDOUT, $line . "\n");
-    DownloadStatus::Current()->Log($line);
-  }
-
-  public function Progress(int $done, int $total): void {
-    if ($this->quiet) return;
-    fwrite(STDOUT, "\rDownloading $done/$total fragments");
-    $this->progress_open_ = true;
-  }
-
-  public function Debug(string $line): void {
-    if ($this->debug) fwrite(STDERR, '[' . date('H:i:s') . "] $line\n");
-  }
-
-  public function Fail(string $line): void {
-    $this->CloseProgress();
-    fwrite(STDERR, "Error: $line\n");
-    DownloadStatus::Current()->Log("Error: $line");
-  }
-
-  private function CloseProgress(): void {
-    if ($this->progress_open_) fwrite(STDOUT, "\n");
-    $this->progress_open_ = false;
-  }
-}
-
-function RequireExtension(string $extension, string $package): void {
+function RequireExtension(string $extension, string $package): void
+{
   if (!extension_loaded($extension)) {
-    throw new HdsError("The PHP extension '$extension' is missing; install the package $package",
-                       kExitFailure);
+    throw new HdsError(
+      "The PHP extension '$extension' is missing; install the package $package",
+      kExitFailure,
+      new FailureCause('php-extension', [$extension])
+    );
   }
 }

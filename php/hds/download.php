@@ -1,4 +1,5 @@
 <?php
+
 // The download: manifest, bootstrap, fragments, and the joined FLV.
 declare(strict_types=1);
 
@@ -10,7 +11,8 @@ const kLiveIdlePolls = 10;
 // may claim billions, so they are made as the join moves on.
 const kFetchWindow = 32;
 
-final class Downloader {
+final class Downloader
+{
   private ?Http $http_ = null;
   private ?Manifest $manifest_ = null;
   private Media $media_;
@@ -20,10 +22,18 @@ final class Downloader {
   private int $done_ = 0;
   private int $total_ = 0;
 
-  public function __construct(private Options $o_, private Console $log_) {}
+  public function __construct(
+    private Options $o_,
+    private Console $log_,
+    private DownloadStatus $status_
+  ) {
+  }
 
-  public function Run(): void {
-    if ($this->o_->outdir !== null) $this->MakeOutputFolder($this->o_->outdir);
+  public function Run(): void
+  {
+    if ($this->o_->outdir !== null) {
+      $this->MakeOutputFolder($this->o_->outdir);
+    }
     try {
       if ($this->o_->fragments !== null) {
         $this->JoinExisting($this->o_->fragments);
@@ -38,29 +48,35 @@ final class Downloader {
     }
   }
 
-  private function Download(): void {
-    $this->http_ = new Http($this->o_, $this->log_);
+  private function Download(): void
+  {
+    $this->http_ = new Http($this->o_, $this->log_, $this->status_);
     $this->media_ = $this->LoadMedia();
-    $this->fragment_base_ = md5(WithoutQuery($this->o_->manifest)) . '_' . $this->media_->name . '_';
+    $this->fragment_base_ =
+      md5(WithoutQuery($this->o_->manifest)) . '_' . $this->media_->name . '_';
     $bootstrap = $this->LoadBootstrap(false);
     $live = $this->manifest_->live || $bootstrap->live;
-    DownloadStatus::Current()->Stream($live);
+    $this->status_->Stream($live);
     // On-demand streams get the manifest's onMetaData; for a live one it would be wrong.
-    $this->writer_ = $this->NewWriter($this->fragment_base_ . 'Seg1-Frag', $live ? null : $this->media_->metadata);
+    $metadata = $live ? null : $this->media_->metadata;
+    $this->writer_ = $this->NewWriter($this->fragment_base_ . 'Seg1-Frag', $metadata);
     if ($live) {
       $this->DownloadLive($bootstrap);
     } else {
-      $first = $this->o_->start ?? $bootstrap->FirstFragment();
+      $first = $bootstrap->FragmentFrom($this->o_->start ?? $bootstrap->FirstFragment());
       $last = $bootstrap->LastFragment();
-      if ($last < $first) throw new HdsError('The stream has no fragments to download', kExitFailure);
-      $this->total_ = $last - $first + 1;
+      if ($last < $first) {
+        throw new HdsError('The stream has no fragments to download', kExitFailure);
+      }
+      $this->total_ = $bootstrap->CountFragments($first, $last);
       $this->log_->Info("Fragments: {$this->total_} (from $first to $last)");
       $this->DownloadRange($bootstrap, $first, $last);
     }
     $this->Complete();
   }
 
-  private function LoadMedia(bool $announce = true): Media {
+  private function LoadMedia(bool $announce = true): Media
+  {
     $this->manifest_ = Manifest::Load($this->http_, $this->o_->manifest);
     $rates = implode(' ', array_map(fn($m) => $m->bitrate, $this->manifest_->media));
     $media = $this->manifest_->Select($this->o_->quality);
@@ -74,18 +90,22 @@ final class Downloader {
       $this->manifest_->live = $this->manifest_->live || $child->live;
       $this->manifest_->query = $child->query;
       $rendition = $child->Select((string)$media->bitrate);
-      if ($rendition->href !== null) throw new HdsError('Nested set-level manifests are not supported', kExitFailure);
+      if ($rendition->href !== null) {
+        throw new HdsError('Nested set-level manifests are not supported', kExitFailure);
+      }
       $media = $rendition;
     }
     return $media;
   }
 
   // The token for the bootstrap and the fragments: --auth, else the manifest's own query.
-  private function Token(): string {
+  private function Token(): string
+  {
     return $this->o_->auth ?? $this->manifest_->query;
   }
 
-  private function LoadBootstrap(bool $refresh): Bootstrap {
+  private function LoadBootstrap(bool $refresh): Bootstrap
+  {
     $m = $this->media_;
     if ($m->bootstrap_url !== null) {
       $query = $m->bootstrap_query !== '' ? $m->bootstrap_query : $this->Token();
@@ -104,35 +124,46 @@ final class Downloader {
   // fragment is in the file, the file is kept as the recording: a live stream
   // has no end to miss. Only the output's own failure, or a recording with
   // nothing in it, fails.
-  private function DownloadLive(Bootstrap $bootstrap): void {
+  private function DownloadLive(Bootstrap $bootstrap): void
+  {
     try {
       $reason = $this->RecordLive($bootstrap);
     } catch (HdsError $e) {
-      if (!$this->writer_->HasMedia()) throw $e;
+      if (!$this->writer_->HasMedia()) {
+        throw $e;
+      }
       $reason = rtrim($e->getMessage(), '.');
     }
     $this->log_->Info("Recording stopped: $reason");
   }
 
   // Returns why the recording stopped.
-  private function RecordLive(Bootstrap $bootstrap): string {
+  private function RecordLive(Bootstrap $bootstrap): string
+  {
     $edge = $bootstrap->LastFragment();
     $next = $this->o_->start ?? max($bootstrap->FirstFragment(), $edge - kLiveBacklog + 1);
     $this->log_->Info("Live stream: starting at fragment $next");
     for ($idle = 0;;) {
+      $next = $bootstrap->FragmentFrom($next);
       if ($next <= $edge) {
-        $this->total_ += $edge - $next + 1;
+        $this->total_ += $bootstrap->CountFragments($next, $edge);
         if (!$this->DownloadRange($bootstrap, $next, $edge)) {
-          return DownloadStatus::Current()->StopRequested() ? 'a stop was asked for' : 'the --duration is reached';
+          return $this->status_->StopRequested()
+            ? 'a stop was asked for'
+            : 'the --duration is reached';
         }
         $next = $edge + 1;
         $idle = 0;
       } elseif (++$idle > kLiveIdlePolls) {
         return 'the live stream brought no new fragments for ' . kLiveIdlePolls . ' polls';
       }
-      if (!$bootstrap->live || $bootstrap->EndMarker() !== null) return 'the live stream has ended';
-      DownloadStatus::Current()->Sleep(min(4.0, max(0.25, $bootstrap->FragmentSeconds())));
-      if (DownloadStatus::Current()->StopRequested()) return 'a stop was asked for';
+      if (!$bootstrap->live || $bootstrap->HasEnded()) {
+        return 'the live stream has ended';
+      }
+      $this->status_->Sleep(min(4.0, max(0.25, $bootstrap->FragmentSeconds())));
+      if ($this->status_->StopRequested()) {
+        return 'a stop was asked for';
+      }
       $bootstrap = $this->LoadBootstrap(true);
       $edge = $bootstrap->LastFragment();
     }
@@ -142,13 +173,14 @@ final class Downloader {
   // them in order as they arrive. Fragments are handed out as the join moves
   // on, a window ahead of it, so memory stays flat however many the bootstrap
   // claims. Returns false when --duration was reached.
-  private function DownloadRange(Bootstrap $bootstrap, int $first, int $last): bool {
-    $next = $first;  // the next fragment to join
-    $queued = $first;  // the next fragment to hand out
+  private function DownloadRange(Bootstrap $bootstrap, int $first, int $last): bool
+  {
+    $next = $bootstrap->FragmentFrom($first);  // the next fragment to join
+    $queued = $next;  // the next fragment to hand out
     $ready = [];
     $stopped = false;
     $window = max(kFetchWindow, 2 * $this->o_->parallel);
-    $join = function () use (&$next, &$ready, &$stopped): bool {
+    $join = function () use (&$next, &$ready, &$stopped, $bootstrap): bool {
       while (!$stopped && isset($ready[$next])) {
         $path = $ready[$next];
         unset($ready[$next]);
@@ -156,24 +188,42 @@ final class Downloader {
         $stopped = !$this->writer_->AppendFragment($path, basename($path));
         $this->ReportJoined();
         // A stop asked for ends a live recording as --duration does.
-        $stopped = $stopped || DownloadStatus::Current()->StopRequested();
-        if ($this->o_->play) @unlink($path);
-        $next++;
+        $stopped = $stopped || $this->status_->StopRequested();
+        if ($this->o_->play) {
+          @unlink($path);
+        }
+        $next = $bootstrap->FragmentFrom($next + 1);
       }
       return !$stopped;
     };
-    $more = function () use (&$queued, &$next, &$ready, $join, $bootstrap, $last, $window): ?FetchJob {
+    $more = function () use (
+      &$queued,
+      &$next,
+      &$ready,
+      $join,
+      $bootstrap,
+      $last,
+      $window
+    ): ?FetchJob {
       while ($join() && $queued <= $last && $queued - $next < $window) {
-        $n = $queued++;
+        $n = $queued;
+        $queued = $bootstrap->FragmentFrom($queued + 1);
         $name = 'Seg' . $bootstrap->SegmentOf($n) . "-Frag$n";
         $path = $this->fragment_base_ . $name;
         if (is_file($path)) {
-          $this->log_->Debug("$name is already on disk");
-          $ready[$n] = $path;
-          continue;
+          // A file that an earlier run left damaged is fetched again rather
+          // than failing every run at the join.
+          $fault = FragmentFault($path);
+          if ($fault === null) {
+            $this->log_->Debug("$name is already on disk");
+            $ready[$n] = $path;
+            continue;
+          }
+          $this->log_->Debug("$name on disk cannot be joined ($fault); fetching it again");
         }
         $query = JoinQueries($this->media_->query, $this->Token());
-        return new FetchJob($n, $this->media_->url . $name . ($query !== '' ? "?$query" : ''), $path, $name);
+        $url = $this->media_->url . $name . ($query !== '' ? "?$query" : '');
+        return new FetchJob($n, $url, $path, $name);
       }
       return null;
     };
@@ -184,61 +234,87 @@ final class Downloader {
     return !$stopped && $next > $last;
   }
 
-  private function JoinExisting(string $base): void {
+  private function JoinExisting(string $base): void
+  {
     $files = [];
     foreach (glob(GlobQuote($base) . '*') ?: [] as $path) {
       if (preg_match('/^(?:Seg(\d+)-Frag)?(\d+)$/', substr($path, strlen($base)), $m)) {
         $files[(int)$m[2]] = $path;
       }
     }
-    if (!$files) throw new HdsError("No fragment files found for '$base'", kExitFailure);
+    if (!$files) {
+      throw new HdsError("No fragment files found for '$base'", kExitFailure);
+    }
     ksort($files);
     $this->total_ = count($files);
-    $this->writer_ = $this->NewWriter(str_ends_with($base, 'Frag') ? $base : $base . 'Seg1-Frag', null);
+    $default_name = str_ends_with($base, 'Frag') ? $base : $base . 'Seg1-Frag';
+    $this->writer_ = $this->NewWriter($default_name, null);
     foreach ($files as $path) {
       $this->fragment_files_[] = $path;
       $this->log_->Progress(++$this->done_, $this->total_);
       $more = $this->writer_->AppendFragment($path, basename($path));
       $this->ReportJoined();
-      if (!$more) break;
+      if (!$more) {
+        break;
+      }
     }
     $this->Complete();
   }
 
-  private function NewWriter(string $default_name, ?string $metadata): FlvWriter {
+  private function NewWriter(string $default_name, ?string $metadata): FlvWriter
+  {
     $name = null;
     if (!$this->o_->play) {
-      $name = $this->o_->outfile !== null ? substr($this->o_->outfile, 0, -strlen('.flv')) : $default_name;
-      if ($this->o_->outdir !== null) $name = rtrim($this->o_->outdir, '/') . '/' . $name;
+      $name = $this->o_->outfile !== null
+        ? substr($this->o_->outfile, 0, -strlen('.flv'))
+        : $default_name;
+      if ($this->o_->outdir !== null) {
+        $name = rtrim($this->o_->outdir, '/') . '/' . $name;
+      }
     }
     $split = $this->o_->filesize !== null ? (int)($this->o_->filesize * 1024 * 1024) : 0;
     $end = $this->o_->duration !== null ? (int)($this->o_->duration * 1000) : null;
     return new FlvWriter($name, $metadata, $this->o_->fixwindow, $split, $end, $this->log_);
   }
 
-  private function ReportJoined(): void {
-    DownloadStatus::Current()->Joined($this->done_, $this->total_, $this->writer_->BytesWritten(),
-                                      $this->writer_->MediaMs());
+  private function ReportJoined(): void
+  {
+    $this->status_->Joined(
+      $this->done_,
+      $this->total_,
+      $this->writer_->BytesWritten(),
+      $this->writer_->MediaMs()
+    );
   }
 
-  private function Complete(): void {
+  private function Complete(): void
+  {
     $names = $this->writer_->Finish();
-    DownloadStatus::Current()->Saved($names);
+    $this->status_->Saved($names);
     if ($this->o_->delete) {
-      foreach ($this->fragment_files_ ?: $this->DownloadedFragments() as $path) @unlink($path);
+      foreach ($this->fragment_files_ ?: $this->DownloadedFragments() as $path) {
+        @unlink($path);
+      }
     }
-    foreach ($names as $name) $this->log_->Info("Saved $name");
+    foreach ($names as $name) {
+      $this->log_->Info("Saved $name");
+    }
   }
 
   // The fragment files of this manifest and media, by their names.
-  private function DownloadedFragments(): array {
+  private function DownloadedFragments(): array
+  {
     $base = $this->fragment_base_;
-    if ($base === '') return [];
+    if ($base === '') {
+      return [];
+    }
     $files = glob(GlobQuote($base) . 'Seg*-Frag*') ?: [];
-    return array_filter($files, fn($f) => preg_match('/^Seg\d+-Frag\d+$/', substr($f, strlen($base))) === 1);
+    $ours = fn($f) => preg_match('/^Seg\d+-Frag\d+$/', substr($f, strlen($base))) === 1;
+    return array_filter($files, $ours);
   }
 
-  private function MakeOutputFolder(string $dir): void {
+  private function MakeOutputFolder(string $dir): void
+  {
     if (!is_dir($dir) && !@mkdir($dir, 0777, true) && !is_dir($dir)) {
       throw new HdsError("Cannot create the folder $dir", kExitFailure);
     }
@@ -246,6 +322,7 @@ final class Downloader {
 }
 
 // A file name as a glob pattern that matches only itself.
-function GlobQuote(string $name): string {
+function GlobQuote(string $name): string
+{
   return str_replace(['[', '*', '?'], ['[[]', '[*]', '[?]'], $name);
 }

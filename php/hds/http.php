@@ -1,30 +1,60 @@
 <?php
+
 // HTTP for the manifest, the bootstrap and the fragments, over curl.
 declare(strict_types=1);
 
 // One file to fetch: its address, where it goes, and a name for messages.
-final class FetchJob {
+final class FetchJob
+{
   public int $tries = 0;
   public float $ready_at = 0.0;
 
-  public function __construct(public int $key, public string $url, public string $path,
-                              public string $name) {}
+  public function __construct(
+    public int $key,
+    public string $url,
+    public string $path,
+    public string $name
+  ) {
+  }
 }
 
-final class Http {
+// A fetch under way: the curl handle, the file it writes, and its job.
+final class Transfer
+{
+  public function __construct(
+    public readonly CurlHandle $handle,
+    public readonly mixed $file,
+    public readonly FetchJob $job
+  ) {
+  }
+}
+
+final class Http
+{
   private CurlMultiHandle $multi_;
   private ?Pacer $pacer_ = null;
 
-  public function __construct(private Options $o_, private Console $log_) {
+  public function __construct(
+    private Options $o_,
+    private Console $log_,
+    private DownloadStatus $status_
+  ) {
     RequireExtension('curl', 'php-curl');
     $this->multi_ = curl_multi_init();
-    if ($o_->maxspeed !== null) $this->pacer_ = new Pacer($o_->maxspeed * 1024);
+    if ($o_->maxspeed !== null) {
+      $this->pacer_ = new Pacer($o_->maxspeed * 1024);
+    }
   }
 
   // Fetches a small document into memory. Client errors fail at once; server
   // and network errors are retried like fragments. Throws HdsError naming $what.
   // $final_url receives the address that answered, after any redirects.
-  public function Get(string $url, string $what, bool $no_cache = false, ?string &$final_url = null): string {
+  public function Get(
+    string $url,
+    string $what,
+    bool $no_cache = false,
+    ?string &$final_url = null
+  ): string {
     for ($try = 1;; $try++) {
       $h = $this->NewHandle($url, false);
       $body = '';
@@ -33,7 +63,9 @@ final class Http {
         $this->pacer_?->Take(strlen($data));
         return strlen($data);
       });
-      if ($no_cache) curl_setopt($h, CURLOPT_HTTPHEADER, ['Cache-Control: no-cache', 'Pragma: no-cache']);
+      if ($no_cache) {
+        curl_setopt($h, CURLOPT_HTTPHEADER, ['Cache-Control: no-cache', 'Pragma: no-cache']);
+      }
       $ok = curl_exec($h) !== false;
       $status = curl_getinfo($h, CURLINFO_RESPONSE_CODE);
       $error = curl_error($h);
@@ -43,11 +75,19 @@ final class Http {
         return $body;
       }
       if ($ok && ($status === 401 || $status === 403)) {
-        throw new HdsError("Access denied to the $what (HTTP $status): $url", kExitFailure);
+        throw new HdsError(
+          "Access denied to the $what (HTTP $status): $url",
+          kExitFailure,
+          new FailureCause('denied', [$status, $what])
+        );
       }
       $reason = $ok ? "HTTP $status" : $error;
       if (($ok && $status < 500) || $try >= $this->o_->retries) {
-        throw new HdsError("Cannot fetch the $what ($reason): $url", kExitFailure);
+        throw new HdsError(
+          "Cannot fetch the $what ($reason): $url",
+          kExitFailure,
+          new FailureCause($what, [FailureCause::Status($ok ? $status : null)])
+        );
       }
       usleep(self::BackoffMicros($try));
     }
@@ -61,7 +101,8 @@ final class Http {
   // to fetch. Jobs are joined in the order of their keys, so the download is
   // lost once the lowest outstanding job has failed --retries times: that
   // one's failure is thrown, whatever failed after it.
-  public function FetchAll(callable $more, callable $done): void {
+  public function FetchAll(callable $more, callable $done): void
+  {
     $queue = [];  // jobs waiting for another try
     $active = [];
     $outstanding = [];  // key => true, for jobs handed out that have not landed
@@ -70,8 +111,12 @@ final class Http {
       while (true) {
         $now = microtime(true);
         foreach ($queue as $i => $job) {
-          if (count($active) >= $this->o_->parallel) break;
-          if ($job->ready_at > $now) continue;
+          if (count($active) >= $this->o_->parallel) {
+            break;
+          }
+          if ($job->ready_at > $now) {
+            continue;
+          }
           unset($queue[$i]);
           $active[] = $this->Start($job);
         }
@@ -80,8 +125,12 @@ final class Http {
           $active[] = $this->Start($job);
         }
         if (!$active) {
-          if (!$queue && $lost) throw $lost[min(array_keys($lost))];
-          if (!$queue) return;
+          if (!$queue && $lost) {
+            throw $lost[min(array_keys($lost))];
+          }
+          if (!$queue) {
+            return;
+          }
           usleep((int)(1e6 * max(0.01, min(array_map(fn($j) => $j->ready_at, $queue)) - $now)));
           continue;
         }
@@ -91,38 +140,47 @@ final class Http {
         $finished = false;
         while ($info = curl_multi_info_read($this->multi_)) {
           $finished = true;
-          $id = array_search($info['handle'], array_column($active, 0), true);
-          $entry = $active[$id];
+          $id = array_search($info['handle'], array_map(fn($t) => $t->handle, $active), true);
+          $transfer = $active[$id];
           array_splice($active, $id, 1);
-          $job = $entry[2];
-          $outcome = $this->Finish($entry, $info['result']);
+          $job = $transfer->job;
+          $outcome = $this->Finish($transfer, $info['result']);
           if ($outcome === true) {
             unset($outstanding[$job->key]);
-            if ($done($job) === false) return;
+            if ($done($job) === false) {
+              return;
+            }
           } elseif ($outcome === false) {
             $queue[] = $job;
           } else {
             $lost[$job->key] = $outcome;
           }
           $first = $outstanding ? min(array_keys($outstanding)) : null;
-          if ($first !== null && isset($lost[$first])) throw $lost[$first];
+          if ($first !== null && isset($lost[$first])) {
+            throw $lost[$first];
+          }
         }
-        if (!$finished && $running > 0) curl_multi_select($this->multi_, 0.25);
-        DownloadStatus::Current()->Tick();
+        if (!$finished && $running > 0) {
+          curl_multi_select($this->multi_, 0.25);
+        }
+        $this->status_->Tick();
       }
     } finally {
-      foreach ($active as [$h, $fp, $job]) {
-        curl_multi_remove_handle($this->multi_, $h);
-        fclose($fp);
-        @unlink($job->path . '.tmp');
+      foreach ($active as $transfer) {
+        curl_multi_remove_handle($this->multi_, $transfer->handle);
+        fclose($transfer->file);
+        @unlink($transfer->job->path . '.tmp');
       }
     }
   }
 
-  private function Start(FetchJob $job): array {
+  private function Start(FetchJob $job): Transfer
+  {
     $job->tries++;
     $fp = @fopen($job->path . '.tmp', 'wb');
-    if ($fp === false) throw new HdsError("Cannot write the fragment file {$job->path}", kExitFailure);
+    if ($fp === false) {
+      throw new HdsError("Cannot write the fragment file {$job->path}", kExitFailure);
+    }
     $h = $this->NewHandle($job->url, true);
     curl_setopt($h, CURLOPT_WRITEFUNCTION, function ($h, string $data) use ($fp): int {
       $this->pacer_?->Take(strlen($data));
@@ -130,13 +188,14 @@ final class Http {
     });
     curl_multi_add_handle($this->multi_, $h);
     $this->log_->Debug("GET {$job->url} (try {$job->tries})");
-    return [$h, $fp, $job];
+    return new Transfer($h, $fp, $job);
   }
 
   // Returns true when the job's file is complete, false when a retry is
   // scheduled, or the error once the job is out of tries.
-  private function Finish(array $entry, int $result): bool|HdsError {
-    [$h, $fp, $job] = $entry;
+  private function Finish(Transfer $transfer, int $result): bool|HdsError
+  {
+    [$h, $fp, $job] = [$transfer->handle, $transfer->file, $transfer->job];
     $status = curl_getinfo($h, CURLINFO_RESPONSE_CODE);
     $error = curl_error($h);
     curl_multi_remove_handle($this->multi_, $h);
@@ -144,10 +203,14 @@ final class Http {
     $tmp = $job->path . '.tmp';
     $damaged = false;
     if ($result === CURLE_OK && $status >= 200 && $status < 300) {
-      if (!$closed) throw new HdsError("Cannot write the fragment file {$job->path}", kExitFailure);
+      if (!$closed) {
+        throw new HdsError("Cannot write the fragment file {$job->path}", kExitFailure);
+      }
       $reason = FragmentFault($tmp);
       if ($reason === null) {
-        if (!rename($tmp, $job->path)) throw new HdsError("Cannot write {$job->path}", kExitFailure);
+        if (!rename($tmp, $job->path)) {
+          throw new HdsError("Cannot write {$job->path}", kExitFailure);
+        }
         return true;
       }
       $damaged = true;
@@ -160,14 +223,22 @@ final class Http {
     $this->log_->Debug("{$job->name} failed: $reason");
     if ($job->tries >= $this->o_->retries) {
       $state = $damaged ? 'damaged' : 'unavailable';
-      return new HdsError("Fragment {$job->name} is $state after {$job->tries} tries ($reason): {$job->url}",
-                          kExitFailure);
+      // A damaged answer has no cause of its own in the status file.
+      $http = $result === CURLE_OK ? $status : null;
+      $cause = $damaged ? FailureCause::Other()
+                        : new FailureCause('fragment', [FailureCause::Status($http), $job->name]);
+      return new HdsError(
+        "Fragment {$job->name} is $state after {$job->tries} tries ($reason): {$job->url}",
+        kExitFailure,
+        $cause
+      );
     }
     $job->ready_at = microtime(true) + self::BackoffMicros($job->tries) / 1e6;
     return false;
   }
 
-  private function NewHandle(string $url, bool $fragment): CurlHandle {
+  private function NewHandle(string $url, bool $fragment): CurlHandle
+  {
     $h = curl_init($url);
     $protocols = CURLPROTO_HTTP | CURLPROTO_HTTPS;
     curl_setopt_array($h, [
@@ -183,13 +254,18 @@ final class Http {
       CURLOPT_SSL_VERIFYPEER => !$this->o_->insecure,
       CURLOPT_SSL_VERIFYHOST => $this->o_->insecure ? 0 : 2,
     ]);
-    if (!$fragment) curl_setopt($h, CURLOPT_ENCODING, '');
+    if (!$fragment) {
+      curl_setopt($h, CURLOPT_ENCODING, '');
+    }
     if ($this->pacer_ !== null) {
       // Chunks of at most 1/8 s at the limit keep the pace smooth, and keep
       // every connection above the low-speed abort at very low limits.
-      curl_setopt($h, CURLOPT_BUFFERSIZE, max(1024, min(16384, intdiv($this->o_->maxspeed * 1024, 8))));
+      $chunk = max(1024, min(16384, intdiv($this->o_->maxspeed * 1024, 8)));
+      curl_setopt($h, CURLOPT_BUFFERSIZE, $chunk);
     }
-    if ($this->o_->referrer !== null) curl_setopt($h, CURLOPT_REFERER, $this->o_->referrer);
+    if ($this->o_->referrer !== null) {
+      curl_setopt($h, CURLOPT_REFERER, $this->o_->referrer);
+    }
     if ($this->o_->proxy !== null && (!$fragment || $this->o_->fproxy)) {
       curl_setopt($h, CURLOPT_PROXY, $this->o_->proxy);
     }
@@ -197,7 +273,8 @@ final class Http {
   }
 
   // 0.25 s, 0.5 s, 1 s, ... up to 8 s between tries.
-  private static function BackoffMicros(int $tries): int {
+  private static function BackoffMicros(int $tries): int
+  {
     return (int)(250000 * min(32, 2 ** ($tries - 1)));
   }
 }
@@ -206,16 +283,22 @@ final class Http {
 // chunk is counted as it arrives, and while the total runs ahead of the limit
 // the one thread sleeps, which holds every transfer at once. A per-connection
 // cap cannot do this, as it overshoots on answers of a few hundred KB.
-final class Pacer {
+final class Pacer
+{
   // Time after an idle spell that may be caught up at once.
   private const kCreditSeconds = 0.2;
   private float $due_ = 0.0;
 
-  public function __construct(private int $bytes_per_second_) {}
+  public function __construct(private int $bytes_per_second_)
+  {
+  }
 
-  public function Take(int $bytes): void {
+  public function Take(int $bytes): void
+  {
     $now = microtime(true);
     $this->due_ = max($this->due_, $now - self::kCreditSeconds) + $bytes / $this->bytes_per_second_;
-    if ($this->due_ > $now) usleep((int)(1e6 * ($this->due_ - $now)));
+    if ($this->due_ > $now) {
+      usleep((int)(1e6 * ($this->due_ - $now)));
+    }
   }
 }

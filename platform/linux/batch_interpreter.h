@@ -52,8 +52,9 @@ inline constexpr char kBatchInterpreterName[] = "quenlo-batch";
 
 // The interpreter program (native path): in the php folder beside the running
 // program, where the shipped tree and the work folder hold it, else in the
-// build tree's php folder, for programs that run outside a shipped tree (the
-// tests). Empty text when neither holds it.
+// folder that QUENLO_TEST_PHP_DIR names (absolute), which the tests set to the
+// build tree's php folder as they run outside a shipped tree. Empty text when
+// neither holds it.
 std::string FindBatchInterpreter();
 
 // Starts the interpreter program on the batch file (native path) with the

@@ -191,7 +191,11 @@ std::string FindBatchInterpreter() {
   const size_t slash = program.rfind('/');
   std::vector<std::string> places;
   if (slash != std::string::npos) places.push_back(program.substr(0, slash) + "/php/");
-  places.push_back(QUENLO_BUILD_PHP_DIR "/");
+  // Tests run outside a shipped tree and name the build's php folder; a
+  // shipped program carries no path of the machine it was built on.
+  const char* test_folder = getenv("QUENLO_TEST_PHP_DIR");
+  if (test_folder != nullptr && test_folder[0] == '/')
+    places.push_back(std::string(test_folder) + "/");
   for (const std::string& place : places) {
     const std::string path = place + kBatchInterpreterName;
     if (access(path.c_str(), X_OK) == 0) return path;

@@ -167,6 +167,26 @@ bool PathIsDirectory(const std::string& path) {
   return native && stat(native->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool ReplaceFile(const std::string& source, const std::string& target) {
+  const std::optional<std::string> native_source = ToNativePath(source);
+  const std::optional<std::string> native_target = ToNativePath(target);
+  if (!native_source || !native_target) return false;
+  // A read-only target is refused, as the system whose calls this stands in
+  // for refuses it; rename(2) itself would replace it.
+  struct stat st;
+  if (lstat(native_target->c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      (st.st_mode & S_IWUSR) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  return rename(native_source->c_str(), native_target->c_str()) == 0;
+}
+
+bool TruncateFile(const std::string& path, std::int64_t size) {
+  const std::optional<std::string> native = ToNativePath(path);
+  return native && size >= 0 && truncate(native->c_str(), size) == 0;
+}
+
 struct ExclusiveFile::Handle {
   UniqueFd fd;
 };

@@ -99,4 +99,14 @@ std::string GetDownloadFolder() {
   return FromNativePath(WithoutTrailingSlashes(native));
 }
 
+std::string GetStateFolder(const std::string& name) {
+  const char* value = getenv("XDG_STATE_HOME");
+  if ((value == nullptr || value[0] != '/') && Home().empty()) return {};
+  std::string folder = name;
+  for (char& c : folder)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return FromNativePath(WithoutTrailingSlashes(XdgBase("XDG_STATE_HOME", "/.local/state")) + "/" +
+                        folder);
+}
+
 }  // namespace platform

@@ -48,6 +48,21 @@ bool MoveFile(const std::string& source, const std::string& target) {
   return Check(MoveFileA(source.c_str(), target.c_str()));
 }
 
+bool ReplaceFile(const std::string& source, const std::string& target) {
+  // Without MOVEFILE_COPY_ALLOWED the rename stays on one volume, where it is
+  // one step.
+  return Check(MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING));
+}
+
+bool TruncateFile(const std::string& path, std::int64_t size) {
+  UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return Failed();
+  LARGE_INTEGER end;
+  end.QuadPart = size;
+  return Check(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.get()));
+}
+
 bool CreateDirectory(const std::string& path) {
   return Check(CreateDirectoryA(path.c_str(), nullptr));
 }

@@ -72,4 +72,11 @@ std::string GetDownloadFolder() {
   return WithoutTrailingSeparator(profile) + "\\Downloads";
 }
 
+std::string GetStateFolder(const std::string& name) {
+  char local[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPathA(nullptr, local, CSIDL_LOCAL_APPDATA, FALSE) || local[0] == '\0')
+    return {};
+  return WithoutTrailingSeparator(local) + "\\" + name;
+}
+
 }  // namespace platform

@@ -71,12 +71,12 @@ bool KillProcess(const ProcessEntry& entry) {
   if (entry.pid == 0) return false;
   UniqueHandle process(
       OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.pid));
-  // Some processes grant terminate access but no query: they are ended
-  // without the identity check.
-  if (!process.valid()) process.Reset(OpenProcess(PROCESS_TERMINATE, FALSE, entry.pid));
   if (!process.valid()) return false;
+  // The identifier may by now belong to a later process: one whose creation
+  // time cannot be read, then or now, is not known to be the one listed, and
+  // is left alone.
   const std::uint64_t created = CreationTime(process.get());
-  if (entry.start_time != 0 && created != 0 && created != entry.start_time) return false;
+  if (entry.start_time == 0 || created == 0 || created != entry.start_time) return false;
   return TerminateProcess(process.get(), 0) != FALSE;
 }
 

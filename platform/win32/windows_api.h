@@ -23,6 +23,7 @@
 #undef RemoveDirectory
 #undef DeleteFile
 #undef PathIsDirectory
+#undef ReplaceFile
 
 #include <string>
 

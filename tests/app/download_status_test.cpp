@@ -87,6 +87,18 @@ TEST(DownloadReport, ProgressFigures) {
   EXPECT_EQ(mid.bar_text, "42%");
   EXPECT_EQ(mid.figures, util::Ansi("126/300 片段  12.3 MB  200 KB/s  剩余 1:27"));
 
+  // Figures whose products pass 64 bits: 4e9 bytes a fragment, 2e6 left, at
+  // 1e12 bytes/s take 8000 s; the pace of 3e15 ms a fragment is shown capped.
+  DownloadStatus huge = Running(1000000, 3000000);
+  huge.bytes = 4000000000000000;
+  huge.speed = 1000000000000;
+  EXPECT_EQ(DescribeProgress(huge).figures,
+            util::Ansi("1000000/3000000 片段  3725290.30 GB  953674.3 MB/s  剩余 2:13:20"));
+  huge.speed = 0;
+  huge.elapsed_ms = 3000000000000000000;
+  EXPECT_EQ(DescribeProgress(huge).figures,
+            util::Ansi("1000000/3000000 片段  3725290.30 GB  0 KB/s  剩余 277777777:46:40"));
+
   // 100 % only when every fragment is in.
   EXPECT_EQ(DescribeProgress(Running(299, 300)).percent, 99);
   EXPECT_EQ(DescribeProgress(Running(300, 300)).percent, 100);

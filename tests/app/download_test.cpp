@@ -6,6 +6,7 @@
 #include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -49,12 +51,16 @@ QStringList WorkFiles(const AppTestWorld& world) {
 class Download {
  public:
   explicit Download(AppTestWorld& world)
-      : world_(world), old_home_(qgetenv("HOME")), old_config_(qgetenv("XDG_CONFIG_HOME")) {
+      : world_(world),
+        old_home_(qgetenv("HOME")),
+        old_config_(qgetenv("XDG_CONFIG_HOME")),
+        old_state_(qgetenv("XDG_STATE_HOME")) {
     qputenv("QUENLO_TEST_RECORD", world.Path("record.json").toUtf8());
     qputenv("QUENLO_TEST_EXPLORER_RECORD", world.Path("explorer.txt").toUtf8());
     QDir().mkpath(world.Path("home/.config"));
     qputenv("HOME", world.Path("home").toUtf8());
     qputenv("XDG_CONFIG_HOME", world.Path("home/.config").toUtf8());
+    qputenv("XDG_STATE_HOME", world.Path("state").toUtf8());
   }
   ~Download() {
     for (const char* name :
@@ -64,6 +70,8 @@ class Download {
     qputenv("HOME", old_home_);
     qputenv("XDG_CONFIG_HOME", old_config_);
     if (old_config_.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_STATE_HOME", old_state_);
+    if (old_state_.isNull()) qunsetenv("XDG_STATE_HOME");
     // The stand-in interpreters that this test started, and no other.
     for (qint64 pid : pids_) {
       ::kill(static_cast<pid_t>(pid), SIGKILL);
@@ -105,6 +113,7 @@ class Download {
   AppTestWorld& world_;
   QByteArray old_home_;
   QByteArray old_config_;
+  QByteArray old_state_;
   QList<qint64> pids_;
 };
 
@@ -156,6 +165,38 @@ class Unwritable {
   bool ok_ = false;
 };
 
+// A small, nearly full file system mounted on a folder for a scope, so that a
+// save there runs out of room part-way. Only root may mount.
+class FullFileSystem {
+ public:
+  explicit FullFileSystem(const QString& folder) : folder_(folder) {
+    QDir().mkpath(folder);
+    mounted_ = geteuid() == 0 &&
+               ::mount("tmpfs", folder.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~FullFileSystem() {
+    if (mounted_ && ::umount2(folder_.toLocal8Bit().constData(), MNT_DETACH) != 0)
+      qWarning("%s is still mounted", qPrintable(folder_));
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  QString folder_;
+  bool mounted_ = false;
+};
+
+// What the stand-in's a.flv.part holds up to its last whole tag.
+QByteArray WholeStandInRecording() {
+  QByteArray flv("FLV\x01\x05\0\0\0\x09\0\0\0\0", 13);
+  int time = 0;
+  for (char fill : {'a', 'b', 'c'}) {
+    flv += QByteArray("\x09\0\x0b\xb8\0\0", 6) + char(time) + QByteArray(4, '\0');
+    flv += QByteArray(3000, fill) + QByteArray("\0\0\x0b\xc3", 4);
+    time += 40;
+  }
+  return flv;
+}
+
 QByteArray Bytes(const std::string& ansi) { return QByteArray(ansi.data(), ansi.size()); }
 
 // A path as the status bar and the file manager's command name it.
@@ -200,6 +241,9 @@ class DownloadTest : public QObject {
   void unwritableDestinationSavesInTheUserDownloads();
   void unsavedVideoIsKeptFromTheNextStart_data();
   void unsavedVideoIsKeptFromTheNextStart();
+  void fullDiskLeavesTheOldVideoWhole_data();
+  void fullDiskLeavesTheOldVideoWhole();
+  void recordingThatMissesTheStopIsCutAndSaved();
   void stop();
   void heldEscClosesOnlyTheBox();
   void showInExplorerFoldsDoubledBackslashes();
@@ -564,13 +608,17 @@ void DownloadTest::unwritableDestinationSavesInTheUserDownloads() {
 }
 
 void DownloadTest::unsavedVideoIsKeptFromTheNextStart_data() {
-  QTest::addColumn<bool>("stopped");  // a live recording that 终止 ended
-  QTest::newRow("a download that ended") << false;
-  QTest::newRow("a live recording stopped") << true;
+  QTest::addColumn<bool>("stopped");       // a live recording that 终止 ended
+  QTest::addColumn<bool>("state_folder");  // the user's state folder takes it
+  QTest::newRow("a download that ended") << false << true;
+  QTest::newRow("a live recording stopped") << true << true;
+  QTest::newRow("a download, and no state folder") << false << false;
+  QTest::newRow("a live recording, and no state folder") << true << false;
 }
 
 void DownloadTest::unsavedVideoIsKeptFromTheNextStart() {
   QFETCH(bool, stopped);
+  QFETCH(bool, state_folder);
   AppTestWorld world;
   auto window = world.Open();
   QVERIFY(window);
@@ -581,36 +629,121 @@ void DownloadTest::unsavedVideoIsKeptFromTheNextStart() {
   QFile blocker(world.Path("home/Downloads"));
   QVERIFY(blocker.open(QIODevice::WriteOnly));
   blocker.close();
+  if (!state_folder) {
+    QFile state(world.Path("state"));  // a file where the state folder should be
+    QVERIFY(state.open(QIODevice::WriteOnly));
+  }
   download.Leave("v.flv=8000;notes.txt=10");
   if (stopped) qputenv("QUENLO_TEST_LIVE", "1");
   download.Start(window.get(), "http://x/a.f4m");
-  const QString kept = WorkDir(world) + "/kept/video.flv";
+  const QString kept =
+      state_folder ? world.Path("state/quenlo/kept/video.flv") : WorkDir(world) + "/v.flv";
+  const QByteArray where =
+      state_folder ? Bytes(util::Ansi("已移到：")) + Bytes(util::Ansi(kept.toStdString()))
+                   : Bytes(util::Ansi("仍在：")) + Bytes(util::Ansi(kept.toStdString())) +
+                         Bytes(util::Ansi("（下次开始时将被删除）"));
   if (stopped) {
     QVERIFY(download.Record()["pid"].toInteger());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(WorkDir(world) + "/hds_status.txt"), kWaitMs);
     QTest::mouseClick(window->findChild<QPushButton*>("StopButton"), Qt::LeftButton);
     QCOMPARE(world.boxes.size(), size_t(1));
     QCOMPARE(world.boxes[0].text, util::Ansi("下载已终止！"));
-    QCOMPARE(Bytes(GetStatusText()), Bytes(util::Ansi("下载已终止！录像未能保存，仍在：")) +
-                                         Bytes(util::Ansi(kept.toStdString())));
+    QCOMPARE(Bytes(GetStatusText()), Bytes(util::Ansi("下载已终止！录像未能保存，")) + where);
   } else {
     QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
-    QCOMPARE(Bytes(world.boxes[0].status), Bytes(util::Ansi("下载失败！视频未能保存，仍在：")) +
-                                               Bytes(util::Ansi(kept.toStdString())));
+    QCOMPARE(Bytes(world.boxes[0].status), Bytes(util::Ansi("下载失败！视频未能保存，")) + where);
     QCOMPARE(world.boxes[0].text,  // the stand-in keeps no log
              util::Ansi("下载失败!\n无法把视频保存到 download 文件夹或用户的下载文件夹"));
     QCOMPARE(world.boxes[0].title, std::string("no"));
   }
   qunsetenv("QUENLO_TEST_LIVE");
-  QCOMPARE(WorkFiles(world), QStringList());
+  QCOMPARE(WorkFiles(world), state_folder ? QStringList() : QStringList{"v.flv"});
   QCOMPARE(ReadAll(kept), QByteArray(8000, 'F'));
+  if (state_folder)  // nothing else: no part of a copy
+    QCOMPARE(QDir(world.Path("state/quenlo/kept")).entryList(QDir::Files),
+             QStringList{"video.flv"});
   QVERIFY(download.ExplorerArguments().isEmpty());
 
   // The next download empties the work folder's files, not the kept video.
   download.Leave("");
   download.Start(window.get(), "http://x/a.f4m");
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(2), kWaitMs);
-  QCOMPARE(ReadAll(kept), QByteArray(8000, 'F'));
+  QCOMPARE(QFile::exists(kept), state_folder);
+}
+
+void DownloadTest::fullDiskLeavesTheOldVideoWhole_data() {
+  QTest::addColumn<bool>("downloads_full");  // the user's download folder is full too
+  QTest::newRow("download/ full") << false;
+  QTest::newRow("download/ and the user's download folder full") << true;
+}
+
+void DownloadTest::fullDiskLeavesTheOldVideoWhole() {
+  QFETCH(bool, downloads_full);
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  const QString downloads = world.Path("home/Downloads/Quenlo");
+  FullFileSystem program_downloads(RunFolder() + "/download");
+  if (!program_downloads.mounted())
+    QSKIP("mounting a small file system needs root and a mount that allows it");
+  std::unique_ptr<FullFileSystem> user_downloads;
+  if (downloads_full) user_downloads = std::make_unique<FullFileSystem>(downloads);
+  if (user_downloads && !user_downloads->mounted())
+    QSKIP("a second small file system cannot be mounted");
+  const QByteArray old_video(9000, 'o');
+  QFile old(VideoPath());
+  QVERIFY(old.open(QIODevice::WriteOnly) && old.write(old_video) == old_video.size());
+  old.close();
+
+  download.Leave("v.flv=200000");  // more than the 64 KiB that there is room for
+  download.Start(window.get(), "http://x/a.f4m");
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+
+  QCOMPARE(ReadAll(VideoPath()), old_video);
+  QCOMPARE(QDir(RunFolder() + "/download").entryList(QDir::Files | QDir::Hidden),
+           QStringList{"video.flv"});
+  const QString saved =
+      downloads_full ? world.Path("state/quenlo/kept/video.flv") : downloads + "/video.flv";
+  QCOMPARE(ReadAll(saved), QByteArray(200000, 'F'));
+  if (downloads_full) {
+    QCOMPARE(QDir(downloads).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(Bytes(world.boxes[0].status), Bytes(util::Ansi("下载失败！视频未能保存，已移到：")) +
+                                               Bytes(util::Ansi(saved.toStdString())));
+  } else {
+    QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
+  }
+  QCOMPARE(WorkFiles(world), QStringList());
+}
+
+void DownloadTest::recordingThatMissesTheStopIsCutAndSaved() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  qputenv("QUENLO_TEST_LIVE", "deaf");
+  download.Start(window.get(), "http://x/a.f4m");
+  const qint64 php = download.Record()["pid"].toInteger();
+  QVERIFY(php);
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(WorkDir(world) + "/hds_status.txt"), kWaitMs);
+  QPushButton* stop = window->findChild<QPushButton*>("StopButton");
+  QTest::mouseClick(stop, Qt::LeftButton);
+  qunsetenv("QUENLO_TEST_LIVE");
+
+  // It did not finish when asked, so it was ended, and what it had recorded
+  // up to its last whole tag is saved as a stopped recording's video.
+  QVERIFY(!IsAlive(php));
+  QCOMPARE(world.boxes.size(), size_t(1));
+  QCOMPARE(world.boxes[0].text, util::Ansi("下载已终止！"));
+  QCOMPARE(Bytes(GetStatusText()), Bytes(util::Ansi("下载已终止！录像已保存：")) +
+                                       Bytes(util::Ansi(VideoPath().toStdString())));
+  QCOMPARE(ReadAll(VideoPath()), WholeStandInRecording());
+  QCOMPARE(WorkFiles(world), QStringList());
+
+  // Nothing is left to stop.
+  QTest::mouseClick(stop, Qt::LeftButton);
+  QCOMPARE(world.boxes.size(), size_t(2));
+  QCOMPARE(world.boxes[1].text, util::Ansi("下载未开始或已完成！"));
 }
 
 void DownloadTest::failureLogIsKept_data() {
@@ -695,7 +828,9 @@ void DownloadTest::heldEscClosesOnlyTheBox() {
     QApplication::sendEvent(focus, &repeat);
   }
   QTest::keyRelease(focus, Qt::Key_Escape);
-  QTest::qWait(300);  // a few ticks
+  // A few ticks later, the window still stands.
+  QSignalSpy ticks(window->PollTimer(), &QTimer::timeout);
+  QTRY_VERIFY(ticks.count() >= 3);
 
   QVERIFY(window->isVisible());
   QVERIFY(IsAlive(php));
@@ -709,6 +844,10 @@ void DownloadTest::showInExplorerFoldsDoubledBackslashes() {
   ShowInExplorer("\\srv\\\\media\\\\\\v.flv");
   QTRY_COMPARE_WITH_TIMEOUT(download.ExplorerArguments(),
                             QString("/n,/select,\\srv\\media\\\\v.flv\n"), kWaitMs);
+  // 乗 ends in the byte of a backslash (81 5C): the separator after it stays.
+  ShowInExplorer(util::Ansi("\\srv\\乗\\download\\video.flv"));
+  QTRY_COMPARE_WITH_TIMEOUT(download.ExplorerArguments(),
+                            QString("/n,/select,\\srv\\乗\\download\\video.flv\n"), kWaitMs);
 }
 
 void DownloadTest::videoNothingCanShowIsNamed() {

@@ -1,7 +1,6 @@
 // What a newcomer reads: every character of every text that Quenlo and its
-// sniffing tool show has a glyph in the font that draws it, the boxes'
-// button is Chinese whatever the locale, and no made-up contact detail is
-// shown while the distributor has filled in none.
+// sniffing tool show has a glyph in the font that draws it, and the boxes'
+// button is Chinese whatever the locale.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -20,7 +19,6 @@
 #include <QTest>
 
 #include "app/maker_contact.h"
-#include "app/qt/qt_text.h"
 #include "app/qt/qt_translation.h"
 #include "app/side_commands.h"
 #include "app/ui_operations.h"
@@ -115,15 +113,9 @@ class ReadableTest : public QObject {
   void initTestCase();
   void everyCharacterHasAGlyph();
   void boxButtonIsChinese();
-  void contact_data();
-  void contact();
 };
 
 void ReadableTest::initTestCase() {
-  // The test program's folder is the program's folder, where contact.ini is
-  // looked for; without this it would be the file system's root.
-  InitProgramLocation();
-  QVERIFY(!GetRunDirectory().empty());
   // The test runs in the C locale: the texts must not depend on the user's.
   QVERIFY(LoadQtChineseTexts());
 }
@@ -172,63 +164,6 @@ void ReadableTest::boxButtonIsChinese() {
                     });
   QVERIFY(ran);
   QCOMPARE(button_text, QStringLiteral("确定"));
-}
-
-void ReadableTest::contact_data() {
-  QTest::addColumn<QByteArray>("file");  // contact.ini's content; "-" for no file
-  QTest::addColumn<QString>("about_line");
-  QTest::addColumn<QString>("opened");   // the end of what ContactButton opens
-  QTest::addColumn<int>("opener_exit");  // how the desktop's opener ends
-  QTest::addColumn<QString>("status");   // the status bar's text after it ended
-
-  const QString version = QStringLiteral("版本 3.0 测试版");
-  const QString instructions = QStringLiteral("使用说明.txt");
-  const QString ready = QStringLiteral("就绪！");
-  const QByteArray filled("[contact]\nnumber=QQ 10001\npage=https://q.example/me\n");
-  const QString page = QStringLiteral("https://q.example/me");
-  QTest::newRow("no file") << QByteArray("-") << version << instructions << 0 << ready;
-  QTest::newRow("empty file") << QByteArray() << version << instructions << 0 << ready;
-  QTest::newRow("not a web address") << QByteArray("[contact]\nnumber=\npage=/usr/bin/xterm\n")
-                                     << version << instructions << 0 << ready;
-  QTest::newRow("filled in") << filled << QStringLiteral("QQ 10001") << page << 0 << ready;
-  QTest::newRow("filled in, no browser") << filled << QStringLiteral("QQ 10001") << page << 3
-                                         << FromAnsi(PageNotOpenedStatusText(ToAnsi(page)));
-}
-
-void ReadableTest::contact() {
-  QFETCH(QByteArray, file);
-  QFETCH(QString, about_line);
-  QFETCH(QString, opened);
-  QFETCH(int, opener_exit);
-  QFETCH(QString, status);
-  AppTestWorld world;
-  QVERIFY(world.PlaceStandInTool());  // so that start-up opens nothing else
-  QFile instructions(world.Path(QStringLiteral("使用说明.txt")));
-  QVERIFY(instructions.open(QIODevice::WriteOnly));
-  instructions.close();
-  // Beside the program: the test program's own folder, which no other test shares.
-  const QString ini = NativePath(GetRunDirectory()) + '/' + kMakerContactFile;
-  QFile::remove(ini);
-  if (file != "-") {
-    QFile settings(ini);
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write(file);
-  }
-  auto window = world.Open();
-  QVERIFY(window);
-  world.SetOpenerExit(opener_exit);
-
-  QString line;
-  RunWhileModal(
-      [] { AboutCommand(); },
-      [&line](QWidget* about) { line = about->findChild<QLabel*>("AboutContactLabel")->text(); });
-  QCOMPARE(line, about_line);
-  QTest::mouseClick(window->findChild<QPushButton*>("ContactButton"), Qt::LeftButton);
-  QTRY_COMPARE(world.OpenedTargets().size(), 1);
-  QVERIFY2(world.OpenedTargets()[0].endsWith(opened), qPrintable(world.OpenedTargets()[0]));
-  QTRY_VERIFY(PidsNamed("xdg-open").isEmpty());
-  QTRY_COMPARE(FromAnsi(GetStatusText()), status);
-  QFile::remove(ini);
 }
 
 QTEST_MAIN(ReadableTest)

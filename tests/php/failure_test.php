@@ -1,4 +1,5 @@
 <?php
+
 // What happens when things go wrong: bad command lines, unreachable or
 // protected streams, fragments that stay unavailable, and a killed download.
 declare(strict_types=1);
@@ -10,7 +11,10 @@ $bad_args = [
   'unknown option' => [['--manifest', 'a.f4m', '--colour'], "Unknown option '--colour'"],
   'missing value' => [['--delete', '--outfile'], 'Option --outfile needs a value'],
   'option as value' => [['--manifest', '--delete'], 'Option --manifest needs a value'],
-  'repeated option' => [['-delete', '---delete', '--manifest', 'x'], '--delete is given more than once'],
+  'repeated option' => [
+    ['-delete', '---delete', '--manifest', 'x'],
+    '--delete is given more than once',
+  ],
   'bad number' => [['--manifest', 'x', '--parallel', 'many'], '--parallel needs a whole number'],
   'stray argument' => [['x.f4m'], "Unexpected argument 'x.f4m'"],
   'no manifest' => [['--delete'], 'No manifest given'],
@@ -18,8 +22,11 @@ $bad_args = [
 ];
 foreach ($bad_args as $label => [$args, $message]) {
   [$rc, $out, $err] = RunHds($args, $dir);
-  Check($rc === 1 && str_contains($err, $message) && substr_count(trim($err), "\n") === 0,
-        "$label: exit 1 with a one-line message", "rc=$rc err=$err");
+  Check(
+    $rc === 1 && str_contains($err, $message) && substr_count(trim($err), "\n") === 0,
+    "$label: exit 1 with a one-line message",
+    "rc=$rc err=$err"
+  );
 }
 [$rc, $out] = RunHds(['-help'], $dir);
 Check($rc === 0 && str_starts_with($out, 'Usage:'), '--help prints the usage and exits 0');
@@ -28,10 +35,16 @@ Check($rc === 0 && str_starts_with($out, 'Usage:'), '--help prints the usage and
 Check($rc === 1 && str_contains($err, 'php-curl'), 'a missing curl extension names php-curl', $err);
 
 $srv_dir = MakeStream('srv', ['--fragments', '6', '--fault', '4=404', '--encrypt-at', '6']);
-file_put_contents("$srv_dir/drm.f4m", str_replace('<bootstrapInfo', '<drmAdditionalHeader id="d">AA==</drmAdditionalHeader><bootstrapInfo',
-                                                 file_get_contents("$srv_dir/manifest.f4m")));
+file_put_contents("$srv_dir/drm.f4m", str_replace(
+  '<bootstrapInfo',
+  '<drmAdditionalHeader id="d">AA==</drmAdditionalHeader><bootstrapInfo',
+  file_get_contents("$srv_dir/manifest.f4m")
+));
 file_put_contents("$srv_dir/junk.f4m", '<html>Not here</html>');
-file_put_contents("$srv_dir/empty.f4m", '<manifest xmlns="http://ns.adobe.com/f4m/1.0"><id>x</id></manifest>');
+file_put_contents(
+  "$srv_dir/empty.f4m",
+  '<manifest xmlns="http://ns.adobe.com/f4m/1.0"><id>x</id></manifest>'
+);
 $server = new FixtureServer($srv_dir);
 $manifest = $server->Url('manifest.f4m');
 $cases = [
@@ -47,13 +60,25 @@ foreach ($cases as $label => [$args, $code, $message]) {
   $out_dir = TempFolder("case-$code-" . md5($label));
   $server->ClearRequests();
   [$rc, $out, $err] = RunHds($args, $out_dir);
-  Check($rc === $code && str_contains($err, $message), "$label: exit $code, message names the cause", "rc=$rc err=$err");
+  Check(
+    $rc === $code && str_contains($err, $message),
+    "$label: exit $code, message names the cause",
+    "rc=$rc err=$err"
+  );
   Check(!glob("$out_dir/*.flv"), "$label: no .flv is left", implode(' ', ListFiles($out_dir)));
 }
-// The last case: the failed fragment was tried exactly --retries times, and the partial output stays as .part.
-Check(count(array_filter($server->Requests(), fn($r) => str_ends_with($r, 'Frag4'))) === 3,
-      'a failing fragment is tried --retries times', implode(' ', $server->Requests()));
-Check(count(glob("$out_dir/*.flv.part")) === 1, 'a failed download leaves its .part file', implode(' ', ListFiles($out_dir)));
+// The last case: the failed fragment was tried exactly --retries times, and
+// the partial output stays as .part.
+Check(
+  count(array_filter($server->Requests(), fn($r) => str_ends_with($r, 'Frag4'))) === 3,
+  'a failing fragment is tried --retries times',
+  implode(' ', $server->Requests())
+);
+Check(
+  count(glob("$out_dir/*.flv.part")) === 1,
+  'a failed download leaves its .part file',
+  implode(' ', ListFiles($out_dir))
+);
 $server->Stop();
 
 // Resume after a kill: the fragments already on disk are not fetched again,
@@ -62,21 +87,38 @@ $srv_dir = MakeStream('slow', ['--fragments', '24', '--latency', '150']);
 $server = new FixtureServer($srv_dir);
 $out_dir = TempFolder('resume');
 $pattern = "$out_dir/*Seg1-Frag[0-9]*";
-[$rc] = RunHds(['--manifest', $server->Url('manifest.f4m?token=one'), '--parallel', '2', '--delete'], $out_dir, 60,
-               fn() => count(array_filter(glob($pattern), fn($f) => !str_ends_with($f, '.tmp'))) >= 6);
+[$rc] = RunHds(
+  ['--manifest', $server->Url('manifest.f4m?token=one'), '--parallel', '2', '--delete'],
+  $out_dir,
+  60,
+  fn() => count(array_filter(glob($pattern), fn($f) => !str_ends_with($f, '.tmp'))) >= 6
+);
 $kept = array_map('basename', array_filter(glob($pattern), fn($f) => !str_ends_with($f, '.tmp')));
-Check($rc === -1 && glob("$out_dir/*.flv.part") && !glob("$out_dir/*.flv"),
-      'a killed download leaves .part and fragments, no .flv', implode(' ', ListFiles($out_dir)));
+Check(
+  $rc === -1 && glob("$out_dir/*.flv.part") && !glob("$out_dir/*.flv"),
+  'a killed download leaves .part and fragments, no .flv',
+  implode(' ', ListFiles($out_dir))
+);
 $server->ClearRequests();
-[$rc, $out, $err] = RunHds(['--manifest', $server->Url('manifest.f4m?token=two'), '--delete', '--parallel', '8'], $out_dir);
+[$rc, $out, $err] = RunHds(
+  ['--manifest', $server->Url('manifest.f4m?token=two'), '--delete', '--parallel', '8'],
+  $out_dir
+);
 $refetched = array_filter($server->Requests(), function ($r) use ($kept) {
-  foreach ($kept as $k) if (str_ends_with(explode('?', $r)[0], substr($k, strpos($k, 'Seg1-')))) return true;
+  foreach ($kept as $k) {
+    if (str_ends_with(explode('?', $r)[0], substr($k, strpos($k, 'Seg1-')))) {
+      return true;
+    }
+  }
   return false;
 });
 $files = ListFiles($out_dir);
-Check($rc === 0 && count($files) === 1 && str_ends_with($files[0], '.flv')
+Check(
+  $rc === 0 && count($files) === 1 && str_ends_with($files[0], '.flv')
       && file_get_contents("$out_dir/$files[0]") === file_get_contents("$srv_dir/source.flv"),
-      'the resumed download completes the same file', "rc=$rc err=$err files=" . implode(' ', $files));
+  'the resumed download completes the same file',
+  "rc=$rc err=$err files=" . implode(' ', $files)
+);
 Check(count($kept) >= 6 && !$refetched, 'fragments on disk are reused', implode(' ', $refetched));
 $server->Stop();
 

@@ -1,11 +1,13 @@
 <?php
+
 // On-demand downloads against fixture streams: the joined FLV must equal the
 // source FLV byte for byte, whatever shape the stream is served in.
 declare(strict_types=1);
 
 require __DIR__ . '/hds_test_lib.php';
 
-function DefaultName(string $manifest_url, string $media): string {
+function DefaultName(string $manifest_url, string $media): string
+{
   return md5(explode('?', $manifest_url)[0]) . "_{$media}_Seg1-Frag.flv";
 }
 
@@ -27,7 +29,9 @@ $shapes = [
                  '--bootstrap', 'url', '--require-query', 'auth=xyz'],
     'args' => ['--auth', 'auth=xyz', '--delete'], 'query' => '?auth=xyz', 'media' => 'media_1000'],
   'manifest that redirects to another folder, bootstrap url, token' => [
-    'stream' => ['--fragments', '4', '--moved', 'cdn', '--bootstrap', 'url', '--require-query', 'token=abc'],
+    'stream' => [
+      '--fragments', '4', '--moved', 'cdn', '--bootstrap', 'url', '--require-query', 'token=abc',
+    ],
     'args' => ['--delete'], 'query' => '?token=abc', 'media' => 'media_1000'],
   'set-level manifest that redirects to another folder' => [
     'stream' => ['--set-level', '--bitrates', '900,300', '--fragments', '3', '--moved', 'cdn'],
@@ -39,44 +43,67 @@ foreach ($shapes as $label => $case) {
   $out_dir = TempFolder('out');
   $url = $server->Url('manifest.f4m') . $case['query'];
   $args = array_merge(['--manifest', $url], $case['args']);
-  if ($label === array_key_first($shapes)) $args[1] = substr($url, strlen('http://'));  // no scheme
+  if ($label === array_key_first($shapes)) {
+    $args[1] = substr($url, strlen('http://'));  // no scheme
+  }
   [$rc, $out, $err] = RunHds($args, $out_dir);
   $name = DefaultName($url, $case['media']);
   Check($rc === 0 && str_ends_with($out, "Finished\n"), "$label: finishes", "rc=$rc $err");
-  Check(@file_get_contents("$out_dir/$name") === file_get_contents("$srv_dir/source.flv"),
-        "$label: output equals the source", implode(' ', ListFiles($out_dir)));
+  Check(
+    @file_get_contents("$out_dir/$name") === file_get_contents("$srv_dir/source.flv"),
+    "$label: output equals the source",
+    implode(' ', ListFiles($out_dir))
+  );
   $requests = array_filter($server->Requests(), fn($r) => !str_contains($r, '.f4m'));
-  Check($requests !== [] && !array_filter($requests, fn($r) => !str_contains($r, $case['media']) &&
+  Check(
+    $requests !== [] && !array_filter($requests, fn($r) => !str_contains($r, $case['media']) &&
                                                              !str_contains($r, 'bootstrap')),
-        "$label: only the chosen rendition is fetched", implode(' ', $requests));
+    "$label: only the chosen rendition is fetched",
+    implode(' ', $requests)
+  );
   if (in_array('--delete', $case['args'], true)) {
-    Check(ListFiles($out_dir) === [$name], "$label: --delete leaves only the .flv", implode(' ', ListFiles($out_dir)));
+    Check(
+      ListFiles($out_dir) === [$name],
+      "$label: --delete leaves only the .flv",
+      implode(' ', ListFiles($out_dir))
+    );
   } else {
-    Check(count(ListFiles($out_dir)) === 9, "$label: without --delete the fragment files stay",
-          implode(' ', ListFiles($out_dir)));
+    Check(
+      count(ListFiles($out_dir)) === 9,
+      "$label: without --delete the fragment files stay",
+      implode(' ', ListFiles($out_dir))
+    );
   }
   if (str_contains($label, 'media query')) {
     $frag = array_values(array_filter($requests, fn($r) => str_contains($r, 'Frag')));
-    Check($frag && !array_filter($frag, fn($r) => !str_ends_with($r, '?m=1&token=abc')),
-          "$label: fragments carry the media query and the token", $frag[0] ?? '');
+    Check(
+      $frag && !array_filter($frag, fn($r) => !str_ends_with($r, '?m=1&token=abc')),
+      "$label: fragments carry the media query and the token",
+      $frag[0] ?? ''
+    );
   }
   $server->Stop();
   RemoveTree($srv_dir);
   RemoveTree($out_dir);
 }
 
-// A sliding window: the bootstrap lists fragments 8 to 12 of 12, which are downloaded and no others.
+// A sliding window: the bootstrap lists fragments 8 to 12 of 12, which are
+// downloaded and no others.
 $srv_dir = MakeStream('window', ['--fragments', '12', '--window', '5']);
 $server = new FixtureServer($srv_dir);
 $dir = TempFolder('window-out');
 [$rc, $out, $err] = RunHds(['--manifest', $server->Url('manifest.f4m'), '--outfile', 'w'], $dir);
-$frags = array_map(fn($r) => (int)substr($r, strrpos($r, 'Frag') + 4),
-                   array_filter($server->Requests(), fn($r) => str_contains($r, 'Seg1-Frag')));
+$frags = array_map(
+  fn($r) => (int)substr($r, strrpos($r, 'Frag') + 4),
+  array_filter($server->Requests(), fn($r) => str_contains($r, 'Seg1-Frag'))
+);
 sort($frags);
-Check($rc === 0 && $frags === range(8, 12)
+Check(
+  $rc === 0 && $frags === range(8, 12)
       && MediaTagsOf("$dir/w.flv") == SourceFrom($srv_dir, 7000),
-      'a sliding window on demand is downloaded from its first listed fragment to its end',
-      "rc=$rc $err " . implode(' ', $frags));
+  'a sliding window on demand is downloaded from its first listed fragment to its end',
+  "rc=$rc $err " . implode(' ', $frags)
+);
 $server->Stop();
 
 // --maxspeed paces the whole download: fragments of about 200 KB through 8
@@ -87,11 +114,17 @@ $server = new FixtureServer($srv_dir);
 $dir = TempFolder('paced-out');
 $kb = array_sum(array_map('filesize', glob("$srv_dir/media_*Frag*"))) / 1024;
 $started = microtime(true);
-[$rc, , $err] = RunHds(['--manifest', $server->Url('manifest.f4m'), '--outfile', 'p', '--maxspeed', '400'], $dir);
+[$rc, , $err] = RunHds(
+  ['--manifest', $server->Url('manifest.f4m'), '--outfile', 'p', '--maxspeed', '400'],
+  $dir
+);
 $seconds = microtime(true) - $started;
-Check($rc === 0 && file_get_contents("$dir/p.flv") === file_get_contents("$srv_dir/source.flv")
-      && $seconds >= 0.8 * $kb / 400, '--maxspeed keeps the download at or below its limit',
-      sprintf('rc=%d %s %.0f KB in %.2f s', $rc, $err, $kb, $seconds));
+Check(
+  $rc === 0 && file_get_contents("$dir/p.flv") === file_get_contents("$srv_dir/source.flv")
+      && $seconds >= 0.8 * $kb / 400,
+  '--maxspeed keeps the download at or below its limit',
+  sprintf('rc=%d %s %.0f KB in %.2f s', $rc, $err, $kb, $seconds)
+);
 $server->Stop();
 
 // One stream for the option cases below.
@@ -100,28 +133,41 @@ $server = new FixtureServer($srv_dir);
 $manifest = $server->Url('manifest.f4m');
 $source = file_get_contents("$srv_dir/source.flv");
 
-foreach (['high' => 1500, 'medium' => 1000, 'low' => 500, '500' => 500, '1234' => 1500] as $q => $rate) {
+$qualities = ['high' => 1500, 'medium' => 1000, 'low' => 500, '500' => 500, '1234' => 1500];
+foreach ($qualities as $q => $rate) {
   $dir = TempFolder("quality-$q");
   $server->ClearRequests();
   [$rc, $out] = RunHds(['--manifest', $manifest, '--quality', (string)$q, '--duration', '1'], $dir);
   $frags = array_filter($server->Requests(), fn($r) => str_contains($r, 'Frag'));
-  Check($rc === 0 && str_contains($out, "Available bitrates: 1500 1000 500\nSelected bitrate: $rate\n")
+  Check(
+    $rc === 0 && str_contains($out, "Available bitrates: 1500 1000 500\nSelected bitrate: $rate\n")
         && $frags && !array_filter($frags, fn($r) => !str_contains($r, "media_$rate")),
-        "--quality $q selects $rate", $out);
+    "--quality $q selects $rate",
+    $out
+  );
 }
 
 // --play: the video on stdout and nothing else, no files left.
 $dir = TempFolder('play');
 [$rc, $out, $err] = RunHds(['--manifest', $manifest, '--play'], $dir);
-Check($rc === 0 && $out === $source && $err === '' && ListFiles($dir) === [],
-      '--play writes exactly the video to stdout', "rc=$rc err=$err files=" . implode(' ', ListFiles($dir)));
+Check(
+  $rc === 0 && $out === $source && $err === '' && ListFiles($dir) === [],
+  '--play writes exactly the video to stdout',
+  "rc=$rc err=$err files=" . implode(' ', ListFiles($dir))
+);
 
 // --outdir and --outfile, --duration.
 $dir = TempFolder('named');
-[$rc] = RunHds(['--manifest', $manifest, '--outdir', 'a/b', '--outfile', 'clip.mp4', '--duration', '2.5'], $dir);
+[$rc] = RunHds(
+  ['--manifest', $manifest, '--outdir', 'a/b', '--outfile', 'clip.mp4', '--duration', '2.5'],
+  $dir
+);
 $tags = is_file("$dir/a/b/clip.flv") ? MediaTagsOf("$dir/a/b/clip.flv") : [];
-Check($rc === 0 && $tags && end($tags)[1] < 2500 && end($tags)[1] >= 2400,
-      '--outdir/--outfile name the file and --duration ends it', implode(' ', ListFiles($dir)));
+Check(
+  $rc === 0 && $tags && end($tags)[1] < 2500 && end($tags)[1] >= 2400,
+  '--outdir/--outfile name the file and --duration ends it',
+  implode(' ', ListFiles($dir))
+);
 
 // --filesize: every part plays alone, and together they hold the source's tags.
 $dir = TempFolder('split');
@@ -140,19 +186,29 @@ foreach ($parts as $part) {
   $video = array_values(array_filter(array_slice($tags, 3), fn($t) => $t[0] === 9));
   $keyframes[basename($part)] = $video && ord($video[0][2][0]) >> 4 === 1;
 }
-Check($rc === 0 && count($parts) >= 3 && $whole && $joined == array_slice(ReadFlv($source)[1], 1) && !glob("$dir/*.part"),
-      '--filesize splits into playable parts that hold the whole stream', implode(' ', ListFiles($dir)));
-Check($keyframes && !in_array(false, $keyframes, true), '--filesize starts every part on a keyframe',
-      json_encode($keyframes));
+Check(
+  $rc === 0 && count($parts) >= 3 && $whole && $joined == array_slice(ReadFlv($source)[1], 1)
+    && !glob("$dir/*.part"),
+  '--filesize splits into playable parts that hold the whole stream',
+  implode(' ', ListFiles($dir))
+);
+Check(
+  $keyframes && !in_array(false, $keyframes, true),
+  '--filesize starts every part on a keyframe',
+  json_encode($keyframes)
+);
 
 // --fragments joins what an earlier run left (here: the fragments of a download without --delete).
 $dir = TempFolder('join');
 RunHds(['--manifest', $manifest, '--outfile', 'first'], $dir);
 $base = md5($manifest) . '_media_1500_';
 [$rc] = RunHds(['--fragments', $base, '--outfile', 'again', '--delete'], $dir);
-Check($rc === 0 && MediaTagsOf("$dir/again.flv") == MediaTagsOf("$dir/first.flv")
+Check(
+  $rc === 0 && MediaTagsOf("$dir/again.flv") == MediaTagsOf("$dir/first.flv")
       && ListFiles($dir) === ['again.flv', 'first.flv'],
-      '--fragments joins existing fragment files', implode(' ', ListFiles($dir)));
+  '--fragments joins existing fragment files',
+  implode(' ', ListFiles($dir))
+);
 
 $server->Stop();
 FinishChecks();

@@ -51,4 +51,19 @@ TEST(AnsiScan, CharactersTakeAPairWholeAndALeadByteAtTheEndAlone) {
   EXPECT_EQ(backslashes, std::vector<size_t>{3});
 }
 
+TEST(AnsiScan, TrimsAsciiAndFullWidthSpacesOnly) {
+  const std::string wide = "\xA1\xA1";
+  const struct {
+    std::string text, trimmed;
+  } cases[] = {
+      {"  http://x/a.f4m  ", "http://x/a.f4m"},
+      {wide + " http://x/a.f4m" + wide + wide, "http://x/a.f4m"},
+      {"\thttp://x/a.f4m\t ", "\thttp://x/a.f4m\t"},
+      {"   ", ""},
+      // B0 A1 is one character followed by A1 A1 spaces: the character stays.
+      {"a\xB0\xA1\xA1\xA1", "a\xB0\xA1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(util::TrimSpaces(c.text), c.trimmed) << c.text;
+}
+
 }  // namespace

@@ -5,35 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <thread>
 
-#include "tests/windows/win_temp_folder.h"
+#include "tests/support/win32/windows_test.h"
 // After <windows.h>.
 #include <commctrl.h>
-#undef CopyFile
-#undef DeleteFile
 
 #include "app/win32/main_window_ids.h"
 #include "platform/ansi_text.h"
 
 namespace {
 
-using testing_support::Exists;
-using testing_support::ReadText;
-using testing_support::WinTempFolder;
-using testing_support::WriteText;
+using namespace testing_support;
 
 std::string Ansi(const char* utf8) { return platform::Utf8ToAnsi(utf8); }
-
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
 
 std::string BuildFolder() {
   char path[MAX_PATH];
@@ -184,8 +171,8 @@ TEST_F(Quenlo, MainWindowAboutAdvancedStartAndEsc) {
   SendMessageA(status, WM_GETTEXT, sizeof status_text, reinterpret_cast<LPARAM>(status_text));
   EXPECT_EQ(std::string(status_text), Ansi("就绪！"));
   // The picture only: the controls paint once the program's queue is empty.
+  RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   SendMessageA(main_, WM_NULL, 0, 0);
-  Sleep(500);
   SaveWindowPicture(main_, BuildFolder() + "\\tests\\main-window-win32.bmp");
 
   // About: opens with the main window disabled and no close box; Esc closes
@@ -194,7 +181,8 @@ TEST_F(Quenlo, MainWindowAboutAdvancedStartAndEsc) {
     PostMessageA(main_, WM_COMMAND, MAKEWPARAM(MenuItemId("AboutMenuItem"), 0), 0);
     HWND about = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (about = FindWindowA(nullptr, Ansi("关于").c_str())); }));
-    EXPECT_FALSE(IsWindowEnabled(main_));
+    // The window shows before it disables the main window.
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowEnabled(main_); }));
     EXPECT_EQ(GetWindowLongA(about, GWL_STYLE) & WS_SYSMENU, 0);
     HWND ok = Control(about, "Button", Ansi("知道了"));
     if (by_escape)
@@ -213,8 +201,23 @@ TEST_F(Quenlo, MainWindowAboutAdvancedStartAndEsc) {
   PostMessageA(box, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main_); }));
 
-  // Esc in an edit box closes the program.
+  // The auto-repeat of an Esc held down (bit 30: the key was already down)
+  // leaves the window open. Two characters typed after it, each awaited,
+  // make sure that a close the repeat asked for would have come first.
   HWND edit = FindWindowExA(main_, nullptr, "Edit", nullptr);
+  PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, LPARAM{1} << 30 | 1);
+  for (const char* typed : {"x", "xy"}) {
+    PostMessageA(edit, WM_CHAR, typed[std::strlen(typed) - 1], 1);
+    ASSERT_TRUE(WaitUntil([&] {
+      // Sent: another program's edit box answers only WM_GETTEXT with its text.
+      char text[64] = {};
+      SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+      return !IsWindow(main_) || std::string(text).find(typed) != std::string::npos;
+    }));
+  }
+  EXPECT_TRUE(IsWindow(main_));
+
+  // A fresh Esc in an edit box closes the program.
   PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0);
   ASSERT_TRUE(Ended());
   DWORD code = 1;

@@ -3,28 +3,18 @@
 
 #include <map>
 
-#include "tests/windows/win_temp_folder.h"
-// The layer's calls carry the names that the SDK's macros would rename.
-#undef CopyFile
-#undef MoveFile
-#undef CreateDirectory
-#undef RemoveDirectory
-#undef DeleteFile
-
 #include "platform/ansi_text.h"
 #include "platform/component_system.h"
 #include "platform/directory_search.h"
 #include "platform/file_system.h"
 #include "platform/known_folders.h"
+#include "tests/support/win32/windows_test.h"
 #include "util/file_ops.h"
 #include "util/folder_lookup.h"
 
 namespace {
 
-using testing_support::Exists;
-using testing_support::ReadText;
-using testing_support::WinTempFolder;
-using testing_support::WriteText;
+using namespace testing_support;
 
 TEST(AnsiText, UsesTheSystemCodePage) {
   ASSERT_EQ(GetACP(), 936u) << "the tests expect a Chinese system (LANG=zh_CN.UTF-8 under Wine)";

@@ -8,33 +8,18 @@
 #include <thread>
 #include <vector>
 
-#include "tests/windows/win_temp_folder.h"
-#undef CopyFile
-#undef DeleteFile
-
 #include "platform/ansi_text.h"
 #include "platform/file_system.h"
 #include "platform/process_launch.h"
+#include "platform/process_snapshot.h"
+#include "tests/support/win32/windows_test.h"
 #include "util/launch.h"
 #include "util/process_by_name.h"
 #include "util/program_location.h"
 
 namespace {
 
-using testing_support::Exists;
-using testing_support::ReadText;
-using testing_support::WinTempFolder;
-using testing_support::WriteText;
-
-// Polls until the condition holds; the limit only keeps a broken test from hanging.
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
+using namespace testing_support;
 
 // The folder that holds the test programs (the stand-in and tolvex's build).
 std::string TestsFolder() {
@@ -71,6 +56,32 @@ TEST_F(Processes, FindsAndEndsOnlyTheFirstOfAName) {
   EXPECT_TRUE(TerminateProcessByName("php.exe"));
   EXPECT_TRUE(WaitUntil([] { return !IsProcessRunning("php.exe"); }));
   EXPECT_FALSE(TerminateProcessByName("php.exe"));
+}
+
+// The first listed process of that name, or an entry with pid 0.
+platform::ProcessEntry FirstListed(const std::string& name) {
+  platform::ProcessSnapshot snapshot;
+  platform::ProcessEntry entry;
+  while (snapshot.Next(entry))
+    if (_stricmp(entry.exe_name.c_str(), name.c_str()) == 0) return entry;
+  return {};
+}
+
+TEST_F(Processes, EndsOnlyAProcessWhoseIdentityIsChecked) {
+  ASSERT_TRUE(RunCommandLine("\"" + folder_.Path("php.exe") + "\" sleep"));
+  ASSERT_TRUE(WaitUntil([] { return FirstListed("php.exe").pid != 0; }));
+  const platform::ProcessEntry listed = FirstListed("php.exe");
+  ASSERT_NE(listed.start_time, 0u);
+  // A creation time that could not be read, or another one: the identifier
+  // may belong to a later process, which is left alone.
+  for (const std::uint64_t start_time : {std::uint64_t{0}, listed.start_time + 1}) {
+    platform::ProcessEntry unsure = listed;
+    unsure.start_time = start_time;
+    EXPECT_FALSE(platform::KillProcess(unsure)) << start_time;
+    EXPECT_TRUE(IsProcessRunning("php.exe"));
+  }
+  EXPECT_TRUE(platform::KillProcess(listed));
+  EXPECT_TRUE(WaitUntil([] { return !IsProcessRunning("php.exe"); }));
 }
 
 TEST_F(Processes, RunsACommandLineAndWaitsWhenAsked) {

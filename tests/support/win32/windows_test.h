@@ -1,11 +1,24 @@
 #pragma once
 
+// What every Windows test opens with: <windows.h> without the macros that
+// would rename the system layer's calls, a temporary folder, small file
+// helpers, and a wait on a condition.
 #include <windows.h>
+// The layer's calls carry the names that the SDK's macros would rename.
+#undef CopyFile
+#undef ReplaceFile
+#undef MoveFile
+#undef CreateDirectory
+#undef RemoveDirectory
+#undef DeleteFile
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <thread>
 
 // A fresh folder under the user's temporary folder, removed with what it
 // holds when the test ends. Paths are ANSI, in Windows form.
@@ -80,6 +93,17 @@ inline std::string ReadText(const std::string& path) {
 
 inline bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Polls until the condition holds; true once it does, false after 90 s,
+// which only keeps a broken test from hanging.
+inline bool WaitUntil(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 }  // namespace testing_support
