@@ -77,6 +77,7 @@ std::string ReportedReason(const DownloadStatus& s) {
   if (kind == "php-extension")
     return Arg(s, 1) == "curl" ? "未找到 PHP 或 php-curl" : "缺少 PHP 扩展 " + Arg(s, 1);
   if (kind == "not-manifest") return "地址返回的不是 f4m 清单";
+  if (kind == "php-64bit") return "需要 64 位 PHP";
   // No translation fits: the downloader's own words.
   if (s.message.empty()) return "下载程序报告失败";
   return Shortened(s.message);

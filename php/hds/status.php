@@ -5,6 +5,9 @@
 // format: docs/status-file.md.
 declare(strict_types=1);
 
+// Names the folder of the three files; unset or empty, none is written and no
+// stop file is looked for, so that a run of its own leaves only the video.
+const kStatusDirVariable = 'QUENLO_STATUS_DIR';
 const kStatusFileName = 'hds_status.txt';
 const kLogFileName = 'hds_log.txt';
 const kStopFileName = 'hds_stop';
@@ -15,6 +18,13 @@ const kStatusInterval = 0.25;
 const kStatusRenewal = 1.0;
 // The speed is measured over this many seconds.
 const kSpeedWindow = 3.0;
+// The stop file is looked for at most this often; a stop is seen well within
+// half a second, whatever the download is waiting for.
+const kStopCheckInterval = 0.1;
+// Bytes of the error and message lines at most: a message may hold an
+// address that the server chose, and the reader takes only a small file.
+const kErrorLineLimit = 256;
+const kMessageLineLimit = 1024;
 
 final class DownloadStatus
 {
@@ -31,6 +41,8 @@ final class DownloadStatus
   private ?string $error_ = null;
   private string $message_ = '';
   private $log_ = null;
+  private float $stop_checked_at_ = 0.0;
+  private bool $stop_seen_ = false;
 
   private function __construct(private string $dir_)
   {
@@ -99,14 +111,23 @@ final class DownloadStatus
     $this->Write();
   }
 
-  // True once the watcher asked a live recording to finish.
+  // True once the watcher asked a live recording to finish; cheap enough to
+  // ask in every turn of a transfer loop.
   public function StopRequested(): bool
   {
     if (!$this->live_ || $this->dir_ === '') {
       return false;
     }
+    if ($this->stop_seen_) {
+      return true;
+    }
+    $now = microtime(true);
+    if ($now - $this->stop_checked_at_ < kStopCheckInterval) {
+      return false;
+    }
+    $this->stop_checked_at_ = $now;
     clearstatcache(true, "{$this->dir_}/" . kStopFileName);
-    return file_exists("{$this->dir_}/" . kStopFileName);
+    return $this->stop_seen_ = file_exists("{$this->dir_}/" . kStopFileName);
   }
 
   // Sleeps, waking early when a stop is requested.
@@ -159,8 +180,8 @@ final class DownloadStatus
       $lines[] = "saved $name";
     }
     if ($this->error_ !== null) {
-      $lines[] = "error {$this->error_}";
-      $lines[] = 'message ' . OneLine($this->message_);
+      $lines[] = CutUtf8("error {$this->error_}", kErrorLineLimit);
+      $lines[] = CutUtf8('message ' . OneLine($this->message_), kMessageLineLimit);
     }
     $path = "{$this->dir_}/" . kStatusFileName;
     // Whole or not at all: a failed write leaves the previous status in place.
@@ -173,4 +194,18 @@ final class DownloadStatus
 function OneLine(string $text): string
 {
   return trim(preg_replace('/[\x00-\x1f\x7f]+/', ' ', $text));
+}
+
+// $text cut to at most $limit bytes, never inside a UTF-8 character; "..."
+// ends a text that was cut.
+function CutUtf8(string $text, int $limit): string
+{
+  if (strlen($text) <= $limit) {
+    return $text;
+  }
+  $end = $limit - 3;
+  while ($end > 0 && (ord($text[$end]) & 0xc0) === 0x80) {
+    $end--;
+  }
+  return substr($text, 0, $end) . '...';
 }

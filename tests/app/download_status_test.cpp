@@ -125,6 +125,7 @@ TEST(DownloadReport, FailureReasons) {
       {{"drm"}, "", "视频受 DRM 保护，无法下载"},
       {{"php-extension", "curl"}, "", "未找到 PHP 或 php-curl"},
       {{"php-extension", "SimpleXML"}, "", "缺少 PHP 扩展 SimpleXML"},
+      {{"php-64bit"}, "This PHP is a 32-bit build", "需要 64 位 PHP"},
       {{"not-manifest"}, "", "地址返回的不是 f4m 清单"},
       {{"other"}, "Cannot create the folder /x", "Cannot create the folder /x"},
       {{"something-new", "1"}, "", "下载程序报告失败"},
