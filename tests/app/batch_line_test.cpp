@@ -3,6 +3,7 @@
 // reading and the command-line split.
 #include <gtest/gtest.h>
 
+#include "app/address_check.h"
 #include "app/download_start.h"
 #include "platform/command_line.h"
 #include "platform/linux/batch_interpreter.h"
