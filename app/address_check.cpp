@@ -1,5 +1,6 @@
 #include "app/address_check.h"
 
+#include "util/ansi.h"
 #include "util/ansi_scan.h"
 
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view word) {
@@ -19,19 +20,21 @@ bool IsSafeForBatchLine(std::string_view text) {
   // and a broken pair must not smuggle a quote past the check.
   for (unsigned char c : text)
     if (c == '"' || c == 0x7F || (c < 0x20 && c != '\t')) return false;
-  // A lead byte at the very end would take the closing quote as its second
-  // byte.
-  util::Character last;
-  for (const util::Character c : util::Characters(text)) last = c;
-  return last.bytes.size() != 1 || !util::IsLeadByte(last.bytes[0]);
+  // The batch reading takes a lead byte together with whatever follows it. In
+  // valid text that is a true second byte; a lead byte before a '%' would
+  // take it, so that the doubled '%' after it starts a variable, and one at
+  // the very end would take the closing quote.
+  return util::IsAnsiText(text);
 }
 
 std::string EscapePercents(std::string_view text) {
+  // Stepped as the batch reading steps, so that the two agree on which bytes
+  // are a '%'.
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    out.push_back(c);
-    if (c == '%') out.push_back('%');
+  for (const util::Character c : util::Characters(text)) {
+    out.append(c.bytes);
+    if (c.Is('%')) out.push_back('%');
   }
   return out;
 }

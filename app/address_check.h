@@ -11,11 +11,13 @@ bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view word);
 
 // True when the text can stand between the quotes of the batch line: no '"',
 // which would end the quoting, no control character but tab, which would
-// start a new command line or garble it, and no lead byte of a double-byte
-// character at the end, which would take the closing quote with it.
+// start a new command line or garble it, and nothing that is not valid text
+// in the ANSI code page, such as a lead byte before a '%' or at the end,
+// which would take the '%' or the closing quote as its second byte.
 bool IsSafeForBatchLine(std::string_view text);
 
-// Doubles each '%', which the batch interpreter turns back into one.
+// Doubles each '%' character (never a second byte), which the batch
+// interpreter turns back into one.
 std::string EscapePercents(std::string_view text);
 
 // The number of backslash characters that end the text (a second byte 0x5C

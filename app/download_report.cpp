@@ -78,6 +78,7 @@ std::string ReportedReason(const DownloadStatus& s) {
     return Arg(s, 1) == "curl" ? PhpSetupWords().no_curl : "缺少 PHP 扩展 " + Arg(s, 1);
   if (kind == "php-certificate") return PhpSetupWords().no_certificate;
   if (kind == "not-manifest") return "地址返回的不是 f4m 清单";
+  if (kind == "php-64bit") return "需要 64 位 PHP";
   // No translation fits: the downloader's own words.
   if (s.message.empty()) return "下载程序报告失败";
   return Shortened(s.message);
@@ -106,7 +107,13 @@ std::string FormatBytes(std::int64_t bytes) {
 
 ProgressView DescribeProgress(const DownloadStatus& s) {
   ProgressView view;
-  const std::string size = FormatBytes(s.bytes) + "  " + FormatSpeed(s.speed);
+  // While a fragment is tried again the speed falls for a reason: the line
+  // names it instead of the speed (and the time left, which means little then).
+  const std::string retry =
+      s.retrying.empty() ? std::string()
+                         : "重试 " + s.retrying + "（第 " + std::to_string(s.retry_try) + " 次）";
+  const std::string size =
+      FormatBytes(s.bytes) + "  " + (retry.empty() ? FormatSpeed(s.speed) : retry);
   if (s.live) {
     view.percent = -1;
     view.bar_text = FormatDuration(s.media_ms);
@@ -118,9 +125,10 @@ ProgressView DescribeProgress(const DownloadStatus& s) {
   view.percent = total > 0 ? int(s.fragments_done * 100 / total) : 0;
   view.bar_text = std::to_string(view.percent) + "%";
   const std::int64_t left = RemainingMs(s);
-  view.figures =
-      util::Ansi(std::to_string(s.fragments_done) + "/" + std::to_string(total) + " 片段  " + size +
-                 "  剩余 " + (left < 0 ? std::string("--:--") : FormatDuration(left)));
+  const std::string time_left =
+      retry.empty() ? "  剩余 " + (left < 0 ? std::string("--:--") : FormatDuration(left)) : "";
+  view.figures = util::Ansi(std::to_string(s.fragments_done) + "/" + std::to_string(total) +
+                            " 片段  " + size + time_left);
   return view;
 }
 

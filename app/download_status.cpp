@@ -51,6 +51,12 @@ bool ApplyField(std::string_view name, std::string_view value, DownloadStatus& s
   if (name == "elapsed") return ReadCount(value, status.elapsed_ms);
   if (name == "speed") return ReadCount(value, status.speed);
   if (name == "media") return ReadCount(value, status.media_ms);
+  if (name == "retry") {
+    const auto words = Words(value);
+    if (words.size() != 2) return false;
+    status.retrying = std::string(words[0]);
+    return ReadCount(words[1], status.retry_try);
+  }
   if (name == "saved") {
     status.saved.emplace_back(value);
     return !value.empty();

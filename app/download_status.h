@@ -22,6 +22,8 @@ struct DownloadStatus {
   std::int64_t elapsed_ms = 0;       // since the downloader started
   std::int64_t speed = 0;            // bytes a second, recently
   std::int64_t media_ms = 0;         // media time written
+  std::string retrying;              // a fragment being tried again; empty when none
+  std::int64_t retry_try = 0;        // which try of it
   std::vector<std::string> saved;    // file names of the finished video
   std::vector<std::string> error;    // the cause of a failure: kind, then its arguments
   std::string message;               // the downloader's own words on a failure

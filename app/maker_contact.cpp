@@ -1,7 +1,8 @@
 #include "app/maker_contact.h"
 
+#include "app/document_opened.h"
 #include "app/side_commands.h"
-#include "util/launch.h"
+#include "app/ui_operations.h"
 
 namespace {
 
@@ -78,5 +79,5 @@ void ContactCommand() {
     InstructionsCommand();
     return;
   }
-  OpenWebAddress(page);
+  OpenForUser(page, [page] { SetStatusText(PageNotOpenedStatusText(page)); });
 }

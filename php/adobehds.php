@@ -25,18 +25,21 @@ function Main(array $args): int
     }
     throw new HdsError($message, kExitFailure);
   });
+  // Only a watching program asks for the status, log and stop files.
+  $status_dir = (string)getenv(kStatusDirVariable);
   try {
+    Require64BitIntegers();
     $options = ParseOptions($args);
   } catch (HdsError $e) {
     fwrite(STDERR, 'Error: ' . $e->getMessage() . "\n");
-    DownloadStatus::Begin(getcwd() ?: '.')->Failed($e->getMessage(), $e->Cause());
+    DownloadStatus::Begin($status_dir)->Failed($e->getMessage(), $e->Cause());
     return kExitFailure;
   }
   if ($options->help) {
     echo Usage();
     return 0;
   }
-  $status = DownloadStatus::Begin(getcwd() ?: '.');
+  $status = DownloadStatus::Begin($status_dir);
   $console = new Console($options->play, $options->debug, $status);
   try {
     (new Downloader($options, $console, $status))->Run();

@@ -70,8 +70,11 @@ std::vector<ProgramCandidate> ProgramCandidates(std::string_view line) {
       candidates.push_back({std::string(line.substr(0, c.at)), line.substr(c.at)});
     after_blank = blank;
   }
-  size_t end = line.size();
-  while (end > 0 && IsBlank(line[end - 1])) --end;
+  // The end of the last character that is not blank: a blank at the end may
+  // be the second byte of a lead byte.
+  size_t end = 0;
+  for (const Character c : Characters(line))
+    if (!c.IsOneOf(" \t")) end = c.at + c.bytes.size();
   if (candidates.empty() || candidates.back().program.size() != end)
     candidates.push_back({std::string(line.substr(0, end)), line.substr(end)});
   return candidates;

@@ -36,7 +36,8 @@ as_user() {
 # A fresh copy of the sources; the user's build folder stays, so that a
 # second run builds only what changed.
 as_user find "$tree" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
-tar -C . --anchored --exclude=./build --exclude=./build-win --exclude=./.git -cf - . | as_user tar -C "$tree" -xf -
+tar -C . --anchored --exclude=./build --exclude=./build-win --exclude=./build-asan \
+  --exclude=./build-fuzz --exclude=./.git -cf - . | as_user tar -C "$tree" -xf -
 
 echo "test-as-user: running the tests as $user in $tree"
 as_user env -C "$tree" scripts/test.sh "$@"

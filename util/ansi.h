@@ -10,4 +10,9 @@ namespace util {
 std::string Ansi(std::string_view utf8);
 std::string Utf8(std::string_view ansi);
 
+// True when the text is valid in the ANSI code page: every lead byte has its
+// second byte, and every sequence stands for a character (or for a byte that
+// Ansi had to escape).
+bool IsAnsiText(std::string_view ansi);
+
 }  // namespace util

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/environment.h"
 #include "platform/process_launch.h"
 #include "platform/shell_open.h"
 
@@ -46,6 +47,10 @@ bool RunCommandLine(const std::string& command_line, bool wait, std::optional<in
     platform::WaitForInputIdle(child, kInputIdleBoundMs);
   }
   return true;
+}
+
+bool SetEnvironmentFolder(const std::string& name, const std::string& folder) {
+  return platform::SetEnvironmentFolder(name, folder);
 }
 
 void ShellExecuteOperation(std::optional<int> operation, const std::string& target,

@@ -21,6 +21,11 @@
 bool RunCommandLine(const std::string& command_line, bool wait = false,
                     std::optional<int> show_mode = std::nullopt);
 
+// Names the folder `folder` to the programs started from now on, in their
+// environment variable `name`, in the OS's own path form. False when that
+// fails.
+[[nodiscard]] bool SetEnvironmentFolder(const std::string& name, const std::string& folder);
+
 // Hands a file or program to the shell. Reports nothing.
 void ShellExecuteOperation(std::optional<int> operation, const std::string& target,
                            std::optional<std::string> parameters = std::nullopt,

@@ -2,21 +2,23 @@
 
 // Downloader benchmark: wall time against yt-dlp on a 300-fragment stream with
 // 40 ms of latency per request and with none, the peak memory of a long
-// (500 MB) download and of bootstraps that claim 2^31 fragments, and the rate
-// that --maxspeed holds. See README.md.
+// (500 MB) download, of bootstraps that claim 2^31 fragments and of oversized
+// answers, the rate that --maxspeed holds, and how soon a live recording ends
+// once a stop is asked for. See README.md.
 declare(strict_types=1);
 
 require __DIR__ . '/../../tests/php/hds_test_lib.php';
 
-$opt = getopt(
-  '',
-  ['script:', 'fragments:', 'latency:', 'memory-mb:', 'no-ytdlp', 'maxspeed:', 'no-claims']
-);
+$opt = getopt('', [
+  'script:', 'fragments:', 'latency:', 'memory-mb:', 'no-ytdlp', 'maxspeed:', 'no-claims',
+  'oversize-mb:', 'no-stop',
+]);
 $script = $opt['script'] ?? __DIR__ . '/../../php/adobehds.php';
 $fragments = (int)($opt['fragments'] ?? 300);
 $latency = (int)($opt['latency'] ?? 40);
 $memory_mb = (int)($opt['memory-mb'] ?? 500);
 $maxspeed = (int)($opt['maxspeed'] ?? 600);
+$oversize_mb = (int)($opt['oversize-mb'] ?? 300);
 $ytdlp = isset($opt['no-ytdlp']) ? null : trim((string)shell_exec('command -v yt-dlp'));
 
 function Timed(array $cmd, string $cwd): array
@@ -92,6 +94,68 @@ if (!isset($opt['no-claims'])) {
     );
     $server->Stop();
   }
+}
+
+if ($oversize_mb > 0) {
+  // Answers that a manifest or bootstrap never are: sent whole, or sent as
+  // gzip that inflates to that size. Each must be refused.
+  $cases = [
+    'manifest' => ['/huge.f4m', 'plain', [], 'huge.f4m'],
+    'manifest, gzip' => ['/bomb.f4m', 'gzip', [], 'bomb.f4m'],
+    'bootstrap, gzip' => ['/media.bootstrap', 'gzip', ['--bootstrap', 'url'], 'manifest.f4m'],
+  ];
+  foreach ($cases as $label => [$path, $kind, $extra, $manifest]) {
+    $shape = ['--fragments', '3', '--oversize', "$path=$kind:$oversize_mb"];
+    $dir = MakeStream('oversize-' . md5($label), array_merge($shape, $extra));
+    $server = new FixtureServer($dir);
+    [$peak, $rc, $seconds, $error] = PeakRun(
+      [$script, '--manifest', $server->Url($manifest)],
+      TempFolder('oversize-out-' . md5($label))
+    );
+    printf(
+      "oversized %s of %d MB: peak RSS %.1f MB, exit %d in %.1f s: %s\n",
+      $label,
+      $oversize_mb,
+      $peak,
+      $rc,
+      $seconds,
+      $error
+    );
+    $server->Stop();
+    RemoveTree($dir);
+  }
+}
+
+if (!isset($opt['no-stop'])) {
+  // A live recording whose server never answers the fragment requests from
+  // the sixth on: the time from the stop file to the downloader's end.
+  $dir = MakeStream('stop', ['--fragments', '40', '--frag-ms', '1000', '--ts-offset', '36000000',
+                             '--live', '4:3:stall', '--hang-from', '6']);
+  $server = new FixtureServer($dir);
+  $out = TempFolder('stop-out');
+  $asked_at = null;
+  $start = microtime(true);
+  [$rc] = RunProcess(
+    [PHP_BINARY, $script, '--manifest', $server->Url('manifest.f4m'), '--delete'],
+    $out,
+    120,
+    function () use ($out, $server, &$asked_at): bool {
+      $hung = array_filter($server->Requests(), fn($r) => str_ends_with($r, 'Frag6'));
+      if ($asked_at === null && $hung) {
+        usleep(500000);  // the request is surely in flight
+        touch("$out/hds_stop");
+        $asked_at = microtime(true);
+      }
+      return false;
+    },
+    ['QUENLO_STATUS_DIR' => $out]
+  );
+  printf(
+    "stop: a request in flight, the downloader ended %.2f s after the stop file (exit %d)\n",
+    microtime(true) - ($asked_at ?? $start),
+    $rc
+  );
+  $server->Stop();
 }
 
 if ($maxspeed > 0) {

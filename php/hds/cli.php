@@ -220,6 +220,20 @@ function FlvFileName(string $name): string
   return $name . '.flv';
 }
 
+// Box sizes, timestamps and fragment numbers are 64-bit fields, which a PHP
+// with 32-bit integers can neither read (unpack('J')) nor hold; refused before
+// the command line, whose bounds already need them.
+function Require64BitIntegers(): void
+{
+  if (PHP_INT_SIZE < 8) {
+    throw new HdsError(
+      'This PHP is a 32-bit build; the downloader needs 64-bit PHP',
+      kExitFailure,
+      new FailureCause('php-64bit')
+    );
+  }
+}
+
 function RequireExtension(string $extension, string $package): void
 {
   if (!extension_loaded($extension)) {

@@ -128,6 +128,9 @@ final class Downloader
   {
     try {
       $reason = $this->RecordLive($bootstrap);
+    } catch (StopAsked $e) {
+      // Seen in the middle of a request or a wait, which is cancelled.
+      $reason = $e->getMessage();
     } catch (HdsError $e) {
       if (!$this->writer_->HasMedia()) {
         throw $e;

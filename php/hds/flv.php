@@ -145,6 +145,7 @@ final class FlvWriter
         return false;
       }
       $this->WriteTag($type, $out_time, $data);
+      $this->RememberHeader($type, $data);
       $this->media_tags_++;
     }
     if ($skipped > 0) {
@@ -153,24 +154,29 @@ final class FlvWriter
     return true;
   }
 
-  // Fragments repeat the codec configuration; only the first copy is kept.
+  // Fragments repeat the codec configuration; a copy equal to the last one
+  // written for its track is left out. A changed one (an encoder restarted
+  // with other settings) is kept, or the media after it would not decode.
   private function IsRepeatedHeader(int $type, string $data): bool
   {
     if (!$this->IsCodecHeader($type, $data)) {
       return false;
     }
+    return $data === ($type === kTagVideo ? $this->avc_header_ : $this->aac_header_);
+  }
+
+  // Remembered once written: a part that a split starts must open with the
+  // configuration of the media it carries over.
+  private function RememberHeader(int $type, string $data): void
+  {
+    if (!$this->IsCodecHeader($type, $data)) {
+      return;
+    }
     if ($type === kTagVideo) {
-      if ($this->avc_header_ !== null) {
-        return true;
-      }
       $this->avc_header_ = $data;
     } else {
-      if ($this->aac_header_ !== null) {
-        return true;
-      }
       $this->aac_header_ = $data;
     }
-    return false;
   }
 
   // An AVC or AAC configuration record (packet type 0).

@@ -3,6 +3,31 @@
 // HTTP for the manifest, the bootstrap and the fragments, over curl.
 declare(strict_types=1);
 
+// Bounds of every answer. A manifest or bootstrap is read into memory and a
+// real one is a few KB. Each request has an overall deadline, and a transfer
+// slower than the minimum rate over kSlowSeconds fails (a fragment is then
+// retried).
+const kMaxDocumentBytes = 4 << 20;
+const kDocumentDeadline = 120;
+const kFragmentDeadline = 900;
+// With --maxspeed, a fragment's deadline leaves each connection time for this much.
+const kPacedFragmentBytes = 8 << 20;
+const kMinBytesPerSecond = 1024;
+const kSlowSeconds = 15;
+// How long the transfer loops wait for the network at most before they look
+// for a stop again.
+const kWaitSeconds = 0.1;
+
+// Thrown when the watcher asks a live recording to finish while a request is
+// in flight or waits; what was joined is kept.
+final class StopAsked extends Exception
+{
+  public function __construct()
+  {
+    parent::__construct('a stop was asked for');
+  }
+}
+
 // One file to fetch: its address, where it goes, and a name for messages.
 final class FetchJob
 {
@@ -39,6 +64,8 @@ final class Http
 
   private CurlMultiHandle $multi_;
   private ?Pacer $pacer_ = null;
+  private int $min_rate_ = kMinBytesPerSecond;
+  private int $fragment_deadline_ = kFragmentDeadline;
 
   public function __construct(
     private Options $o_,
@@ -48,12 +75,21 @@ final class Http
     RequireExtension('curl', 'php-curl');
     $this->multi_ = curl_multi_init();
     if ($o_->maxspeed !== null) {
-      $this->pacer_ = new Pacer($o_->maxspeed * 1024);
+      $rate = $o_->maxspeed * 1024;
+      $this->pacer_ = new Pacer($rate);
+      // The limit is shared by up to --parallel connections: a paced one must
+      // not look slow, nor run out of time.
+      $this->min_rate_ = max(1, min(kMinBytesPerSecond, intdiv($rate, 4 * $o_->parallel)));
+      $this->fragment_deadline_ = max(
+        kFragmentDeadline,
+        intdiv(kPacedFragmentBytes * $o_->parallel, $rate)
+      );
     }
   }
 
-  // Fetches a small document into memory. Client errors fail at once; server
-  // and network errors are retried like fragments. Throws HdsError naming $what.
+  // Fetches a small document into memory, at most kMaxDocumentBytes after
+  // decompression. Client errors fail at once; server and network errors are
+  // retried like fragments. Throws HdsError naming $what, or StopAsked.
   // $final_url receives the address that answered, after any redirects.
   public function Get(
     string $url,
@@ -64,17 +100,34 @@ final class Http
     for ($try = 1;; $try++) {
       $h = $this->NewHandle($url, false);
       $body = '';
-      curl_setopt($h, CURLOPT_WRITEFUNCTION, function ($h, string $data) use (&$body): int {
+      $too_large = false;
+      // The handle decompresses before this sees the data, so the cap holds
+      // for a small transfer that inflates.
+      $write = function ($h, string $data) use (&$body, &$too_large): int {
+        if (strlen($body) + strlen($data) > kMaxDocumentBytes) {
+          $too_large = true;
+          return 0;
+        }
         $body .= $data;
         $this->pacer_?->Take(strlen($data));
         return strlen($data);
-      });
+      };
+      curl_setopt($h, CURLOPT_WRITEFUNCTION, $write);
       if ($no_cache) {
         curl_setopt($h, CURLOPT_HTTPHEADER, ['Cache-Control: no-cache', 'Pragma: no-cache']);
       }
-      $ok = curl_exec($h) !== false;
+      $result = $this->Perform($h);
+      if ($too_large) {
+        $limit = (kMaxDocumentBytes >> 20) . ' MB';
+        throw new HdsError(
+          "The $what is larger than $limit, far more than any real one: $url",
+          kExitFailure,
+          new FailureCause('too-large', [$what])
+        );
+      }
+      $ok = $result === CURLE_OK;
       $status = curl_getinfo($h, CURLINFO_RESPONSE_CODE);
-      $error = curl_error($h);
+      $error = $ok ? '' : $this->Fault($h, $result);
       $this->log_->Debug("GET $url -> " . ($ok ? "HTTP $status" : $error));
       if ($ok && $status >= 200 && $status < 300) {
         $final_url = curl_getinfo($h, CURLINFO_EFFECTIVE_URL) ?: $url;
@@ -103,7 +156,7 @@ final class Http
           new FailureCause($what, [FailureCause::Status($ok ? $status : null)])
         );
       }
-      usleep(self::BackoffMicros($try));
+      $this->Pause(self::BackoffMicros($try) / 1e6);
     }
   }
 
@@ -114,7 +167,8 @@ final class Http
   // hand out more; returning false stops the rest. Ends when nothing is left
   // to fetch. Jobs are joined in the order of their keys, so the download is
   // lost once the lowest outstanding job has failed --retries times: that
-  // one's failure is thrown, whatever failed after it.
+  // one's failure is thrown, whatever failed after it. A stop asked for
+  // cancels what is in flight and throws StopAsked.
   public function FetchAll(callable $more, callable $done): void
   {
     $queue = [];  // jobs waiting for another try
@@ -145,7 +199,7 @@ final class Http
           if (!$queue) {
             return;
           }
-          usleep((int)(1e6 * max(0.01, min(array_map(fn($j) => $j->ready_at, $queue)) - $now)));
+          $this->Pause(max(0.01, min(array_map(fn($j) => $j->ready_at, $queue)) - $now));
           continue;
         }
         do {
@@ -175,8 +229,9 @@ final class Http
           }
         }
         if (!$finished && $running > 0) {
-          curl_multi_select($this->multi_, 0.25);
+          $this->WaitForNetwork();
         }
+        $this->CheckStop();
         $this->status_->Tick();
       }
     } finally {
@@ -211,7 +266,6 @@ final class Http
   {
     [$h, $fp, $job] = [$transfer->handle, $transfer->file, $transfer->job];
     $status = curl_getinfo($h, CURLINFO_RESPONSE_CODE);
-    $error = curl_error($h);
     curl_multi_remove_handle($this->multi_, $h);
     $closed = fclose($fp);
     $tmp = $job->path . '.tmp';
@@ -225,13 +279,14 @@ final class Http
         if (!rename($tmp, $job->path)) {
           throw new HdsError("Cannot write {$job->path}", kExitFailure);
         }
+        $this->status_->Fetched($job->name);
         return true;
       }
       $damaged = true;
     } elseif ($result === CURLE_WRITE_ERROR) {
       throw new HdsError("Cannot write the fragment file {$job->path}", kExitFailure);
     } else {
-      $reason = $result === CURLE_OK ? "HTTP $status" : ($error ?: curl_strerror($result));
+      $reason = $result === CURLE_OK ? "HTTP $status" : $this->Fault($h, $result);
     }
     @unlink($tmp);
     $this->log_->Debug("{$job->name} failed: $reason");
@@ -248,7 +303,74 @@ final class Http
       );
     }
     $job->ready_at = microtime(true) + self::BackoffMicros($job->tries) / 1e6;
+    $this->status_->Retrying($job->name, $job->tries + 1);
     return false;
+  }
+
+  // Runs one transfer to its end; returns its curl result code. Throws
+  // StopAsked, the transfer cancelled, once a stop is asked for.
+  private function Perform(CurlHandle $h): int
+  {
+    curl_multi_add_handle($this->multi_, $h);
+    try {
+      while (true) {
+        do {
+          $status = curl_multi_exec($this->multi_, $running);
+        } while ($status === CURLM_CALL_MULTI_PERFORM);
+        if ($info = curl_multi_info_read($this->multi_)) {
+          return $info['result'];
+        }
+        $this->WaitForNetwork();
+        $this->CheckStop();
+        $this->status_->Tick();
+      }
+    } finally {
+      curl_multi_remove_handle($this->multi_, $h);
+    }
+  }
+
+  // Waits until a transfer can move on, kWaitSeconds at most.
+  private function WaitForNetwork(): void
+  {
+    // -1: nothing to wait on yet (a name being looked up); a short nap
+    // instead of a busy loop.
+    if (curl_multi_select($this->multi_, kWaitSeconds) === -1) {
+      usleep(10000);
+    }
+  }
+
+  // Sleeps for $seconds, waking for a stop.
+  private function Pause(float $seconds): void
+  {
+    $until = microtime(true) + $seconds;
+    while (($left = $until - microtime(true)) > 0) {
+      usleep((int)(1e6 * min(kWaitSeconds, $left)));
+      $this->CheckStop();
+      $this->status_->Tick();
+    }
+  }
+
+  private function CheckStop(): void
+  {
+    if ($this->status_->StopRequested()) {
+      throw new StopAsked();
+    }
+  }
+
+  // Why a transfer failed, in words that name the bound it broke.
+  private function Fault(CurlHandle $h, int $result): string
+  {
+    $error = curl_error($h) ?: curl_strerror($result);
+    if ($result !== CURLE_OPERATION_TIMEDOUT) {
+      return $error;
+    }
+    if (str_starts_with($error, 'Operation too slow')) {
+      return "slower than {$this->min_rate_} bytes a second for " . kSlowSeconds . ' s';
+    }
+    if (str_starts_with($error, 'Operation timed out')) {
+      return 'no whole answer within ' . round(curl_getinfo($h, CURLINFO_TOTAL_TIME)) . ' s';
+    }
+    return $error;
   }
 
   private function NewHandle(string $url, bool $fragment): CurlHandle
@@ -263,8 +385,10 @@ final class Http
       CURLOPT_PROTOCOLS => $protocols,
       CURLOPT_REDIR_PROTOCOLS => $protocols,
       CURLOPT_CONNECTTIMEOUT => 30,
-      CURLOPT_LOW_SPEED_LIMIT => 1,
-      CURLOPT_LOW_SPEED_TIME => 60,
+      // The whole request, connection included.
+      CURLOPT_TIMEOUT => $fragment ? $this->fragment_deadline_ : kDocumentDeadline,
+      CURLOPT_LOW_SPEED_LIMIT => $this->min_rate_,
+      CURLOPT_LOW_SPEED_TIME => kSlowSeconds,
       CURLOPT_SSL_VERIFYPEER => !$this->o_->insecure,
       CURLOPT_SSL_VERIFYHOST => $this->o_->insecure ? 0 : 2,
     ]);
@@ -273,7 +397,7 @@ final class Http
     }
     if ($this->pacer_ !== null) {
       // Chunks of at most 1/8 s at the limit keep the pace smooth, and keep
-      // every connection above the low-speed abort at very low limits.
+      // every connection above the minimum rate at very low limits.
       $chunk = max(1024, min(16384, intdiv($this->o_->maxspeed * 1024, 8)));
       curl_setopt($h, CURLOPT_BUFFERSIZE, $chunk);
     }

@@ -5,6 +5,9 @@
 // format: docs/status-file.md.
 declare(strict_types=1);
 
+// Names the folder of the three files; unset or empty, none is written and no
+// stop file is looked for, so that a run of its own leaves only the video.
+const kStatusDirVariable = 'QUENLO_STATUS_DIR';
 const kStatusFileName = 'hds_status.txt';
 const kLogFileName = 'hds_log.txt';
 const kStopFileName = 'hds_stop';
@@ -15,6 +18,13 @@ const kStatusInterval = 0.25;
 const kStatusRenewal = 1.0;
 // The speed is measured over this many seconds.
 const kSpeedWindow = 3.0;
+// The stop file is looked for at most this often; a stop is seen well within
+// half a second, whatever the download is waiting for.
+const kStopCheckInterval = 0.1;
+// Bytes of the error and message lines at most: a message may hold an
+// address that the server chose, and the reader takes only a small file.
+const kErrorLineLimit = 256;
+const kMessageLineLimit = 1024;
 
 final class DownloadStatus
 {
@@ -28,9 +38,13 @@ final class DownloadStatus
   private int $media_ms_ = 0;
   private array $samples_ = [];  // [time, bytes], oldest first
   private array $saved_ = [];
+  private string $retrying_ = '';  // a fragment being tried again, and which try
+  private int $retry_try_ = 0;
   private ?string $error_ = null;
   private string $message_ = '';
   private $log_ = null;
+  private float $stop_checked_at_ = 0.0;
+  private bool $stop_seen_ = false;
 
   private function __construct(private string $dir_)
   {
@@ -72,6 +86,23 @@ final class DownloadStatus
     }
   }
 
+  // A fragment failed and is to be tried again: this is try $try. Written at
+  // once, so that a watcher can tell a retried fragment from a slow one.
+  public function Retrying(string $name, int $try): void
+  {
+    $this->retrying_ = $name;
+    $this->retry_try_ = $try;
+    $this->Write();
+  }
+
+  // A fragment arrived whole: a retry of it is over.
+  public function Fetched(string $name): void
+  {
+    if ($name === $this->retrying_) {
+      $this->retrying_ = '';
+    }
+  }
+
   // Called while the download waits; renews the status now and then.
   public function Tick(): void
   {
@@ -99,14 +130,23 @@ final class DownloadStatus
     $this->Write();
   }
 
-  // True once the watcher asked a live recording to finish.
+  // True once the watcher asked a live recording to finish; cheap enough to
+  // ask in every turn of a transfer loop.
   public function StopRequested(): bool
   {
     if (!$this->live_ || $this->dir_ === '') {
       return false;
     }
+    if ($this->stop_seen_) {
+      return true;
+    }
+    $now = microtime(true);
+    if ($now - $this->stop_checked_at_ < kStopCheckInterval) {
+      return false;
+    }
+    $this->stop_checked_at_ = $now;
     clearstatcache(true, "{$this->dir_}/" . kStopFileName);
-    return file_exists("{$this->dir_}/" . kStopFileName);
+    return $this->stop_seen_ = file_exists("{$this->dir_}/" . kStopFileName);
   }
 
   // Sleeps, waking early when a stop is requested.
@@ -155,12 +195,15 @@ final class DownloadStatus
       'speed ' . $this->Speed(),
       "media {$this->media_ms_}",
     ];
+    if ($this->retrying_ !== '' && $this->state_ === 'running') {
+      $lines[] = CutUtf8("retry {$this->retrying_} {$this->retry_try_}", kErrorLineLimit);
+    }
     foreach ($this->saved_ as $name) {
       $lines[] = "saved $name";
     }
     if ($this->error_ !== null) {
-      $lines[] = "error {$this->error_}";
-      $lines[] = 'message ' . OneLine($this->message_);
+      $lines[] = CutUtf8("error {$this->error_}", kErrorLineLimit);
+      $lines[] = CutUtf8('message ' . OneLine($this->message_), kMessageLineLimit);
     }
     $path = "{$this->dir_}/" . kStatusFileName;
     // Whole or not at all: a failed write leaves the previous status in place.
@@ -173,4 +216,18 @@ final class DownloadStatus
 function OneLine(string $text): string
 {
   return trim(preg_replace('/[\x00-\x1f\x7f]+/', ' ', $text));
+}
+
+// $text cut to at most $limit bytes, never inside a UTF-8 character; "..."
+// ends a text that was cut.
+function CutUtf8(string $text, int $limit): string
+{
+  if (strlen($text) <= $limit) {
+    return $text;
+  }
+  $end = $limit - 3;
+  while ($end > 0 && (ord($text[$end]) & 0xc0) === 0x80) {
+    $end--;
+  }
+  return substr($text, 0, $end) . '...';
 }

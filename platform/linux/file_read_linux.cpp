@@ -9,26 +9,6 @@
 
 namespace platform {
 
-std::optional<std::string> ReadFileHead(const std::string& path, std::size_t max_bytes) {
-  const std::optional<std::string> native = ToNativePath(path);
-  if (!native) return std::nullopt;
-  const UniqueFd fd(::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.valid()) return std::nullopt;
-  std::string bytes(max_bytes, '\0');
-  std::size_t got = 0;
-  while (got < max_bytes) {
-    const ssize_t n = ::read(fd.get(), bytes.data() + got, max_bytes - got);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  return bytes;
-}
-
 std::optional<std::string> ReadFileAt(const std::string& path, std::int64_t offset,
                                       std::size_t max_bytes) {
   const std::optional<std::string> native = ToNativePath(path);

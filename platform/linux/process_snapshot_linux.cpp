@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/ansi_text.h"
+#include "platform/linux/proc_stat.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/process_snapshot.h"
 
@@ -37,39 +38,6 @@ ssize_t ReadProcFile(int proc_fd, const char* path, char* buffer, size_t size) {
 // walk itself, such as a full descriptor table.
 bool IsGoneOrHidden(int error) {
   return error == ENOENT || error == ESRCH || error == EACCES || error == EPERM;
-}
-
-struct StatFields {
-  std::string_view comm;
-  char state = 0;
-  std::uint64_t start_time = 0;
-};
-
-// "pid (comm) S ppid ... starttime ...": the name may hold spaces and ')',
-// so it ends at the LAST ')'. starttime is field 22, the 20th after the name.
-bool ParseStat(std::string_view stat, StatFields& out) {
-  size_t open = stat.find('(');
-  size_t close = stat.rfind(')');
-  if (open == std::string_view::npos || close == std::string_view::npos || close < open)
-    return false;
-  out.comm = stat.substr(open + 1, close - open - 1);
-  std::string_view rest = stat.substr(close + 1);
-  int field = 2;
-  size_t i = 0;
-  while (i < rest.size()) {
-    while (i < rest.size() && rest[i] == ' ') ++i;
-    if (i == rest.size()) break;  // blanks at the end start no field
-    size_t end = rest.find(' ', i);
-    if (end == std::string_view::npos) end = rest.size();
-    ++field;
-    if (field == 3) out.state = rest[i];
-    if (field == 22) {
-      auto [ptr, ec] = std::from_chars(rest.data() + i, rest.data() + end, out.start_time);
-      return ec == std::errc() && out.state != 0;
-    }
-    i = end;
-  }
-  return false;
 }
 
 std::string_view BaseName(std::string_view path) {

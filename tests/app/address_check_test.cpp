@@ -40,6 +40,10 @@ TEST(AddressCheck, AcceptsAndRejectsAddresses) {
       {"Chinese in the address", util::Ansi("http://x/视频.f4m"), true},
       // Its second byte would be the closing quote.
       {"lead byte at the end", "http://x/a.f4m\x81", false},
+      // C0 25 is no character: read as one, it would let the '%' doubled
+      // after it start a variable.
+      {"lead byte before a percent", "http://x/a.f4m?x=\xC0%HOME%", false},
+      {"lead byte before a blank", "http://x/a.f4m?x=\xC0 y", false},
   };
   for (const AddressCase& c : cases) EXPECT_EQ(Accepted(c.text), c.accepted) << c.name;
 }

@@ -69,6 +69,7 @@ AppTestWorld::~AppTestWorld() {
   QDir::setCurrent(old_current_);
   qputenv("TMPDIR", old_tmpdir_);
   qputenv("PATH", old_path_);
+  qunsetenv("QUENLO_TEST_OPENER_EXIT");
 }
 
 std::unique_ptr<MainWindow> AppTestWorld::Open() {
@@ -114,11 +115,23 @@ bool AppTestWorld::PlaceRecordingOpener() {
   if (!QDir(folder_.path()).mkdir("bin")) return false;
   QFile opener(Path("bin/xdg-open"));
   if (!opener.open(QIODevice::WriteOnly)) return false;
-  opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + Path("bin/opened.txt").toUtf8() + "\"\n");
+  // It ends as QUENLO_TEST_OPENER_EXIT says: xdg-open ends with 3 when it
+  // found no program to open with.
+  opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + Path("bin/opened.txt").toUtf8() +
+               "\"\nexit \"${QUENLO_TEST_OPENER_EXIT:-0}\"\n");
   opener.setPermissions(opener.permissions() | QFile::ExeOwner);
   opener.close();
   qputenv("PATH", Path("bin").toLocal8Bit() + ":" + old_path_);
   return true;
+}
+
+void AppTestWorld::SetOpenerExit(int code) {
+  qputenv("QUENLO_TEST_OPENER_EXIT", QByteArray::number(code));
+}
+
+bool AppTestWorld::RemoveOpener() {
+  qputenv("PATH", Path("bin").toLocal8Bit());
+  return QFile::remove(Path("bin/xdg-open"));
 }
 
 QStringList AppTestWorld::OpenedTargets() const {

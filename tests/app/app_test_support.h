@@ -50,6 +50,11 @@ class AppTestWorld {
   // Starts a process named php.exe (sleep under that name); its pid, or 0.
   qint64 StartPhp();
 
+  // The recording xdg-open ends with `code` (0 unless told).
+  void SetOpenerExit(int code);
+  // Leaves no xdg-open on PATH at all (PATH is the world's own bin folder).
+  bool RemoveOpener();
+
   // What the desktop was asked to open; complete once no process named
   // xdg-open runs.
   QStringList OpenedTargets() const;

@@ -44,6 +44,11 @@ TEST(DownloadStatus, ReadsEveryField) {
   EXPECT_EQ(saved->state, DownloadState::kStopped);
   EXPECT_TRUE(saved->live);
   EXPECT_EQ(saved->saved, (std::vector<std::string>{"a.flv", "b.flv"}));
+
+  const auto retrying = ParseDownloadStatus("hds-status 1\nretry Seg1-Frag30 2\n");
+  ASSERT_TRUE(retrying);
+  EXPECT_EQ(retrying->retrying, "Seg1-Frag30");
+  EXPECT_EQ(retrying->retry_try, 2);
 }
 
 TEST(DownloadStatus, RefusesWhatIsNotAWholeStatus) {
@@ -57,6 +62,7 @@ TEST(DownloadStatus, RefusesWhatIsNotAWholeStatus) {
            "hds-status 1\nbytes -5\n",
            "hds-status 1\nbytes 12x\n",
            "hds-status 1\nstream radio\n",
+           "hds-status 1\nretry Seg1-Frag30\n",
        }) {
     EXPECT_FALSE(ParseDownloadStatus(text)) << text;
   }
@@ -109,6 +115,17 @@ TEST(DownloadReport, ProgressFigures) {
   EXPECT_EQ(recording.percent, -1);
   EXPECT_EQ(recording.bar_text, "1:24");
   EXPECT_EQ(recording.figures, util::Ansi("已录制 1:24  21 片段  2.1 MB  200 KB/s"));
+
+  // A fragment tried again is named in place of the speed (and the time left).
+  DownloadStatus retry = Running(126, 300);
+  retry.retrying = "Seg1-Frag127";
+  retry.retry_try = 2;
+  EXPECT_EQ(DescribeProgress(retry).figures,
+            util::Ansi("126/300 片段  12.3 MB  重试 Seg1-Frag127（第 2 次）"));
+  live.retrying = "Seg1-Frag22";
+  live.retry_try = 3;
+  EXPECT_EQ(DescribeProgress(live).figures,
+            util::Ansi("已录制 1:24  21 片段  2.1 MB  重试 Seg1-Frag22（第 3 次）"));
 }
 
 TEST(DownloadReport, FailureReasons) {
@@ -125,6 +142,7 @@ TEST(DownloadReport, FailureReasons) {
       {{"drm"}, "", "视频受 DRM 保护，无法下载"},
       {{"php-extension", "curl"}, "", "未找到 PHP 或 php-curl"},
       {{"php-extension", "SimpleXML"}, "", "缺少 PHP 扩展 SimpleXML"},
+      {{"php-64bit"}, "This PHP is a 32-bit build", "需要 64 位 PHP"},
       {{"php-certificate"}, "", "无法验证网站的 https 证书 (ca-certificates)"},
       {{"not-manifest"}, "", "地址返回的不是 f4m 清单"},
       {{"other"}, "Cannot create the folder /x", "Cannot create the folder /x"},

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/qt/qt_text.h"
 #include "app/side_commands.h"
+#include "app/ui_operations.h"
 #include "app_test_support.h"
 #include "util/program_location.h"
 
@@ -69,24 +71,31 @@ void MakerContactTest::isWebAddress() {
 void MakerContactTest::contact_data() {
   QTest::addColumn<QByteArray>("file");  // contact.ini's content; "-" for no file
   QTest::addColumn<QString>("about_line");
-  QTest::addColumn<QString>("opened");  // the end of what ContactButton opens
+  QTest::addColumn<QString>("opened");   // the end of what ContactButton opens
+  QTest::addColumn<int>("opener_exit");  // how the desktop's opener ends
+  QTest::addColumn<QString>("status");   // the status bar's text after it ended
 
   const QString version = QStringLiteral("版本 3.0 测试版");
   const QString instructions = QStringLiteral("使用说明.txt");
-  QTest::newRow("no file") << QByteArray("-") << version << instructions;
-  QTest::newRow("empty file") << QByteArray() << version << instructions;
-  QTest::newRow("not a web address")
-      << QByteArray("[contact]\nnumber=\npage=/usr/bin/xterm\n") << version << instructions;
-  QTest::newRow("filled in") << QByteArray(
-                                    "[contact]\nnumber=QQ 10001\npage=https://q.example/me\n")
-                             << QStringLiteral("QQ 10001")
-                             << QStringLiteral("https://q.example/me");
+  const QString ready = QStringLiteral("就绪！");
+  const QByteArray filled("[contact]\nnumber=QQ 10001\npage=https://q.example/me\n");
+  const QString page = QStringLiteral("https://q.example/me");
+  QTest::newRow("no file") << QByteArray("-") << version << instructions << 0 << ready;
+  QTest::newRow("empty file") << QByteArray() << version << instructions << 0 << ready;
+  QTest::newRow("not a web address") << QByteArray("[contact]\nnumber=\npage=/usr/bin/xterm\n")
+                                     << version << instructions << 0 << ready;
+  QTest::newRow("filled in") << filled << QStringLiteral("QQ 10001") << page << 0 << ready;
+  // Nothing could open the page: the status bar gives its address.
+  QTest::newRow("filled in, no browser") << filled << QStringLiteral("QQ 10001") << page << 3
+                                         << FromAnsi(PageNotOpenedStatusText(ToAnsi(page)));
 }
 
 void MakerContactTest::contact() {
   QFETCH(QByteArray, file);
   QFETCH(QString, about_line);
   QFETCH(QString, opened);
+  QFETCH(int, opener_exit);
+  QFETCH(QString, status);
   AppTestWorld world;
   QVERIFY(world.PlaceStandInTool());  // so that start-up opens nothing else
   QFile instructions(world.Path(QStringLiteral("使用说明.txt")));
@@ -102,6 +111,7 @@ void MakerContactTest::contact() {
   }
   auto window = world.Open();
   QVERIFY(window);
+  world.SetOpenerExit(opener_exit);
 
   QString line;
   RunWhileModal(
@@ -111,6 +121,8 @@ void MakerContactTest::contact() {
   QTest::mouseClick(window->findChild<QPushButton*>("ContactButton"), Qt::LeftButton);
   QTRY_COMPARE(world.OpenedTargets().size(), 1);
   QVERIFY2(world.OpenedTargets()[0].endsWith(opened), qPrintable(world.OpenedTargets()[0]));
+  QTRY_VERIFY(PidsNamed("xdg-open").isEmpty());
+  QTRY_COMPARE(FromAnsi(GetStatusText()), status);
   QFile::remove(ini);
 }
 

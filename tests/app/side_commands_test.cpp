@@ -1,5 +1,7 @@
 // The Help menu, the About window and the side buttons, on the real windows
 // under the offscreen platform.
+#include "app/side_commands.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -10,9 +12,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/qt/qt_text.h"
 #include "app/ui_operations.h"
 #include "app_test_support.h"
 #include "util/ansi.h"
+#include "util/folder_lookup.h"
+#include "util/program_location.h"
 
 namespace {
 
@@ -43,6 +48,8 @@ class SideCommandsTest : public QObject {
   void fragmentEditChangesNoCommand();
   void instructionsMissingChangesNothing();
   void instructionsOpen();
+  void instructionsNotOpened_data();
+  void instructionsNotOpened();
   void sniffToolStartsOneMoreEachTime();
 };
 
@@ -238,6 +245,37 @@ void SideCommandsTest::instructionsOpen() {
   QTRY_COMPARE(world.OpenedTargets().size(), 1);
   QVERIFY2(world.OpenedTargets()[0].endsWith(QStringLiteral("使用说明.txt")),
            qPrintable(world.OpenedTargets()[0]));
+  QVERIFY(world.boxes.empty());
+}
+
+void SideCommandsTest::instructionsNotOpened_data() {
+  QTest::addColumn<bool>("opener_on_path");
+  QTest::newRow("the opener finds no program") << true;
+  QTest::newRow("no opener at all") << false;
+}
+
+// Nothing opens the instructions: the status bar says where they are.
+void SideCommandsTest::instructionsNotOpened() {
+  QFETCH(bool, opener_on_path);
+  AppTestWorld world;
+  QVERIFY(world.PlaceStandInTool());  // so that start-up opens nothing else
+  QFile instructions(world.Path(QStringLiteral("使用说明.txt")));
+  QVERIFY(instructions.open(QIODevice::WriteOnly));
+  instructions.close();
+  auto window = world.Open();
+  QVERIFY(window);
+  QTRY_COMPARE(world.ToolPids().size(), 1);
+  if (opener_on_path)
+    world.SetOpenerExit(3);
+  else
+    QVERIFY(world.RemoveOpener());
+
+  MenuItem(window.get(), "InstructionsMenuItem")->trigger();
+  const std::string expected = InstructionsNotOpenedStatusText(
+      ToDisplayPath(GetRunDirectory() + "\\" + util::Ansi("使用说明.txt")));
+  QTRY_COMPARE(GetStatusText(), expected);
+  QVERIFY(FromAnsi(expected).endsWith(QStringLiteral("使用说明.txt")));
+  QCOMPARE(world.OpenedTargets().size(), opener_on_path ? 1 : 0);
   QVERIFY(world.boxes.empty());
 }
 

@@ -66,10 +66,10 @@ function RemoveTree(string $dir): void
   rmdir($dir);
 }
 
-// The files of a folder but the downloader's status file and log.
+// The files of a folder.
 function ListFiles(string $dir): array
 {
-  return array_values(array_diff(scandir($dir), ['.', '..', 'hds_status.txt', 'hds_log.txt']));
+  return array_values(array_diff(scandir($dir), ['.', '..']));
 }
 
 // Writes a fixture stream; $args are make_hds.php options.
@@ -86,7 +86,8 @@ function MakeStream(string $name, array $args): string
 
 // Starts a process without a shell; returns [exit code, stdout, stderr]. A
 // process still running after $timeout seconds is killed and gives -1. $poll
-// runs every 20 ms with the pid and may return true to have it killed.
+// runs every 20 ms with the pid and may return true to have it killed. $env
+// adds to the environment; a null value removes the variable.
 function RunProcess(
   array $cmd,
   string $cwd,
@@ -101,7 +102,7 @@ function RunProcess(
     [0 => ['file', '/dev/null', 'r'], 1 => ['file', $out, 'w'], 2 => ['file', $err, 'w']],
     $pipes,
     $cwd,
-    $env ? array_merge(getenv(), $env) : null
+    $env ? array_filter(array_merge(getenv(), $env), 'is_string') : null
   );
   $deadline = microtime(true) + $timeout;
   $rc = -1;
@@ -127,9 +128,22 @@ function RunProcess(
   return $result;
 }
 
-function RunHds(array $args, string $cwd, float $timeout = 60, ?callable $poll = null): array
-{
-  return RunProcess(array_merge([PHP_BINARY, Script()], $args), $cwd, $timeout, $poll);
+// Runs the script as a user would, on its own; $status_dir names the folder
+// for the status, log and stop files, as a watching program does.
+function RunHds(
+  array $args,
+  string $cwd,
+  float $timeout = 60,
+  ?callable $poll = null,
+  ?string $status_dir = null
+): array {
+  return RunProcess(
+    array_merge([PHP_BINARY, Script()], $args),
+    $cwd,
+    $timeout,
+    $poll,
+    ['QUENLO_STATUS_DIR' => $status_dir]
+  );
 }
 
 // `php -S` with workers on a free port of 127.0.0.1, serving $dir through the fixture router.

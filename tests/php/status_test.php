@@ -1,14 +1,17 @@
 <?php
 
 // The status file, the log and the stop file that a watching program relies
-// on: the documented format while the download runs and at its end, the cause
-// of each failure, and a live recording ended on request.
+// on, in the folder it names: the documented format while the download runs
+// and at its end, the cause of each failure, and a live recording ended on
+// request.
 declare(strict_types=1);
 
 require __DIR__ . '/hds_test_lib.php';
 require kFixtures . '/recording_check.php';
 
 const kNumericFields = ['elapsed', 'speed', 'bytes', 'media'];
+// What the reader takes of a status file at most (kStatusLimit of the window).
+const kReaderLimit = 16 * 1024;
 
 // The fields of a status file, checked against the format: null when a line
 // breaks it. Repeated names (saved) collect into a list.
@@ -41,24 +44,27 @@ function ReadStatus(string $dir): ?array
 }
 
 // An on-demand download watched as it runs: every read is whole, the count
-// only grows, and the end names the video with the figures of the file.
+// only grows, and the end names the video with the figures of the file. The
+// files go to the folder named, not to the one the download runs in.
 $srv_dir = MakeStream('vod', ['--fragments', '12', '--latency', '300']);
 $server = new FixtureServer($srv_dir);
 $out_dir = TempFolder('out-vod');
+$watch_dir = TempFolder('watch-vod');
 $seen = [];
 $broken = 0;
 [$rc, , $err] = RunHds(
   ['--manifest', $server->Url('manifest.f4m'), '--delete', '--parallel', '2'],
   $out_dir,
   60,
-  function () use ($out_dir, &$seen, &$broken): bool {
-    if (!is_file("$out_dir/hds_status.txt")) {
+  function () use ($watch_dir, &$seen, &$broken): bool {
+    if (!is_file("$watch_dir/hds_status.txt")) {
       return false;
     }
-    $status = ReadStatus($out_dir);
+    $status = ReadStatus($watch_dir);
     $status === null ? $broken++ : $seen[] = $status;
     return false;
-  }
+  },
+  $watch_dir
 );
 $done = array_map(fn($s) => (int)explode(' ', $s['fragments'][0])[0], $seen);
 $sorted = $done;
@@ -72,7 +78,7 @@ Check(
   ($seen[0]['state'][0] ?? '') === 'running' && ($seen[0]['stream'][0] ?? '') === 'vod',
   'it runs as vod'
 );
-$end = ReadStatus($out_dir);
+$end = ReadStatus($watch_dir);
 $video = $end['saved'][0] ?? '';
 Check(
   $end !== null && $end['state'] === ['finished'] && $end['fragments'] === ['12 12']
@@ -80,10 +86,42 @@ Check(
   'the end: finished, 12 of 12, the bytes and media time of the saved video',
   json_encode($end)
 );
-Check(!is_file("$out_dir/hds_status.txt.tmp"), 'no temporary status file is left');
 Check(
-  str_contains((string)@file_get_contents("$out_dir/hds_log.txt"), 'Finished'),
+  ListFiles($watch_dir) === ['hds_log.txt', 'hds_status.txt'] && ListFiles($out_dir) === [$video],
+  'the status and the log go to the folder named, and no temporary status file is left',
+  implode(' ', ListFiles($watch_dir)) . ' / ' . implode(' ', ListFiles($out_dir))
+);
+Check(
+  str_contains((string)@file_get_contents("$watch_dir/hds_log.txt"), 'Finished'),
   'the log holds the console lines'
+);
+$server->Stop();
+
+// A fragment that fails twice is named, with its try, while it is tried
+// again; the line goes once it has arrived.
+$srv_dir = MakeStream('retry', ['--fragments', '6', '--fault', '3=503x2', '--latency', '100']);
+$server = new FixtureServer($srv_dir);
+$out_dir = TempFolder('out-retry');
+$watch_dir = TempFolder('watch-retry');
+$retries = [];
+[$rc, , $err] = RunHds(
+  ['--manifest', $server->Url('manifest.f4m'), '--delete', '--parallel', '1'],
+  $out_dir,
+  60,
+  function () use ($watch_dir, &$retries): bool {
+    $status = ReadStatus($watch_dir);
+    if (isset($status['retry'])) {
+      $retries[] = $status['retry'][0];
+    }
+    return false;
+  },
+  $watch_dir
+);
+$end = ReadStatus($watch_dir);
+Check(
+  $rc === 0 && in_array('Seg1-Frag3 2', $retries, true) && !isset($end['retry']),
+  'a retried fragment is named with its try while it runs, and not at the end',
+  "rc=$rc retries=" . implode(',', array_unique($retries)) . " $err"
 );
 $server->Stop();
 
@@ -129,21 +167,34 @@ $failures = [
     ['--manifest', $server->Url('junk.f4m')], 'not-manifest', 'Not an f4m manifest',
   ],
   'bad command line' => [['--manifest', 'ftp://x/a.f4m'], 'other', 'http or https URL'],
+  // The server chose the address, and the message holds it: the file stays
+  // within what the reader takes, and the cause whole.
+  'a 40 KB address' => [
+    ['--manifest', $server->Url('none.f4m?token=' . str_repeat('x', 40000))],
+    'manifest 404',
+                        'Cannot fetch the manifest (HTTP 404): http'],
 ];
 foreach ($failures as $label => [$args, $cause, $words]) {
   $dir = TempFolder('fail-' . md5($label));
-  [$rc] = RunHds($args, $dir);
+  [$rc] = RunHds($args, $dir, 60, null, $dir);
   $status = ReadStatus($dir);
   Check(
     $rc !== 0 && ($status['state'] ?? null) === ['failed']
         && ($status['error'] ?? null) === [$cause]
-        && str_contains($status['message'][0] ?? '', $words),
+        && str_contains($status['message'][0] ?? '', $words)
+        && filesize("$dir/hds_status.txt") < kReaderLimit / 4,
     "$label: failed with the cause '$cause'",
     json_encode($status)
   );
 }
 $dir = TempFolder('no-curl');
-RunProcess([PHP_BINARY, '-n', Script(), '--manifest', 'h/x.f4m'], $dir, 30);
+RunProcess(
+  [PHP_BINARY, '-n', Script(), '--manifest', 'h/x.f4m'],
+  $dir,
+  30,
+  null,
+  ['QUENLO_STATUS_DIR' => $dir]
+);
 Check(
   (ReadStatus($dir)['error'] ?? null) === ['php-extension curl'],
   'a missing curl extension is named'
@@ -176,7 +227,8 @@ $joined = 0;
       $asked = true;
     }
     return false;
-  }
+  },
+  $out_dir
 );
 Check($rc === 0 && $asked, 'the stop file ends a live recording with exit 0', "rc=$rc $err");
 $end = ReadStatus($out_dir);

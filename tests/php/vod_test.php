@@ -33,6 +33,9 @@ $shapes = [
       '--fragments', '4', '--moved', 'cdn', '--bootstrap', 'url', '--require-query', 'token=abc',
     ],
     'args' => ['--delete'], 'query' => '?token=abc', 'media' => 'media_1000'],
+  'an encoder restarted with other codec configurations from fragment 3 on: both kept' => [
+    'stream' => ['--fragments', '5', '--new-config-at', '3'],
+    'args' => ['--delete'], 'query' => '', 'media' => 'media_1000'],
   'set-level manifest that redirects to another folder' => [
     'stream' => ['--set-level', '--bitrates', '900,300', '--fragments', '3', '--moved', 'cdn'],
     'args' => ['--delete'], 'query' => '', 'media' => 'media_900'],
@@ -147,9 +150,10 @@ foreach ($qualities as $q => $rate) {
   );
 }
 
-// --play: the video on stdout and nothing else, no files left.
+// --play: the video on stdout and nothing else, no files left; an empty
+// QUENLO_STATUS_DIR names no folder for the status files.
 $dir = TempFolder('play');
-[$rc, $out, $err] = RunHds(['--manifest', $manifest, '--play'], $dir);
+[$rc, $out, $err] = RunHds(['--manifest', $manifest, '--play'], $dir, 60, null, '');
 Check(
   $rc === 0 && $out === $source && $err === '' && ListFiles($dir) === [],
   '--play writes exactly the video to stdout',

@@ -51,6 +51,8 @@ TEST(ProgramCandidates, ReadsQuotedNamesWholeAndTriesUnquotedSpacesInTurn) {
             (Args{R"(C:\a| b\x.exe  y)", R"(C:\a b\x.exe|  y)", R"(C:\a b\x.exe  y|)"}));
   EXPECT_EQ(programs("  tolvex.exe  "), Args{"tolvex.exe|  "});
   EXPECT_EQ(programs(" \t "), Args{});
+  // A0 20 is one character: the name is never cut between its two bytes.
+  EXPECT_EQ(programs("a \xA0  "), (Args{"a| \xA0  ", "a \xA0 | "}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
+#include <memory>
 
 #include "explorer_request.h"
 
@@ -35,14 +36,19 @@ bool ShowThroughFileManager(const QString& path, bool select) {
 // open the folder with; one that is still busy after a while has found a
 // program, which it runs in front, and is left to it.
 bool OpenWithDesktop(const QString& folder) {
-  // Left undeleted on purpose: deleting a running QProcess would end it.
-  auto* opener = new QProcess;
+  auto opener = std::make_unique<QProcess>();
   opener->setStandardInputFile(QProcess::nullDevice());
   opener->setStandardOutputFile(QProcess::nullDevice());
   opener->setStandardErrorFile(QProcess::nullDevice());
   opener->start(QStringLiteral("xdg-open"), {folder});
   if (!opener->waitForStarted()) return false;
-  if (!opener->waitForFinished(kOpenerWaitMs)) return true;
+  if (!opener->waitForFinished(kOpenerWaitMs)) {
+    // Deleting a running QProcess would end it, so this one is kept for the
+    // rest of the program, which ends right after.
+    static QProcess* const still_running = opener.release();
+    (void)still_running;
+    return true;
+  }
   return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
 }
 

@@ -31,6 +31,10 @@ constexpr char kStyleSheet[] =
 constexpr int kAddressColumn = 0;
 constexpr int kCopyColumn = 1;
 constexpr int kButtonPadding = 12;
+constexpr int kWindowMargin = 6;
+constexpr int kProgressWidth = 120;
+// The sunken edge and the inner margin of a box, above and below its lines.
+constexpr int kBoxFrame = 8;
 
 // Room for a button's text beyond what the style allows, which under the
 // window's style sheet leaves the text touching the edges.
@@ -63,6 +67,7 @@ SnifferWindow::SnifferWindow(SniffLimits limits, QWidget* parent)
   progress_bar_->setTextVisible(false);
   progress_bar_->setRange(0, 1);
   progress_bar_->setValue(0);
+  progress_bar_->setFixedWidth(kProgressWidth);
   // Idle, the bar is not drawn at all, yet keeps its place: an empty bar
   // reads as a text box, and the window should not jump when work starts.
   QSizePolicy keep_place = progress_bar_->sizePolicy();
@@ -74,7 +79,8 @@ SnifferWindow::SnifferWindow(SniffLimits limits, QWidget* parent)
   status_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   address_table_ = new QTableWidget(0, 2, this);
   address_table_->setObjectName(QStringLiteral("AddressTable"));
-  address_table_->setHorizontalHeaderLabels({QStringLiteral("清单地址"), QString()});
+  address_table_->setHorizontalHeaderLabels(
+      {QStringLiteral("找到的清单地址（双击复制）"), QString()});
   address_table_->horizontalHeader()->setSectionResizeMode(kAddressColumn, QHeaderView::Stretch);
   address_table_->horizontalHeader()->setSectionResizeMode(kCopyColumn, QHeaderView::Fixed);
   address_table_->verticalHeader()->hide();
@@ -88,14 +94,23 @@ SnifferWindow::SnifferWindow(SniffLimits limits, QWidget* parent)
   address_table_->verticalHeader()->setDefaultSectionSize(copy_button.height());
   address_table_->horizontalHeader()->resizeSection(kCopyColumn, copy_button.width());
 
+  // Short boxes, and the progress beside the status, so that the window
+  // still works where a small screen leaves it little room beside Quenlo's.
+  paste_edit_->setMinimumHeight(2 * paste_edit_->fontMetrics().lineSpacing() + kBoxFrame);
+  address_table_->setMinimumHeight(address_table_->horizontalHeader()->sizeHint().height() +
+                                   copy_button.height() + kBoxFrame);
+  auto* paste_row = new QHBoxLayout();
+  paste_row->addWidget(paste_edit_, 1);
+  paste_row->addWidget(search_text_button_, 0, Qt::AlignTop);
+  auto* status_row = new QHBoxLayout();
+  status_row->addWidget(progress_bar_);
+  status_row->addWidget(status_label_, 1);
   auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
   layout->addWidget(BuildPageRow());
   layout->addWidget(MakeLabel(QStringLiteral("或者粘贴文字（不联网，只在文字中查找）："), this));
-  layout->addWidget(paste_edit_, 1);
-  layout->addWidget(search_text_button_, 0, Qt::AlignRight);
-  layout->addWidget(progress_bar_);
-  layout->addWidget(status_label_);
-  layout->addWidget(MakeLabel(QStringLiteral("找到的清单地址（双击复制）："), this));
+  layout->addLayout(paste_row, 1);
+  layout->addLayout(status_row);
   layout->addWidget(address_table_, 2);
   ApplyStyle();
 

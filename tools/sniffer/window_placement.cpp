@@ -98,8 +98,7 @@ class BesidePlacer : public QObject {
     QScreen* screen = QGuiApplication::screenAt(main_.frame.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
     const QSize outer = window_->size().grownBy(margins);
-    const QSize smallest =
-        window_->minimumSizeHint().expandedTo(QSize(kSmallestUsableWidth, 0)).grownBy(margins);
+    const QSize smallest = SmallestUsableSize(window_).grownBy(margins);
     const Placement placed = PlaceBeside(main, outer, smallest, screen->availableGeometry(), kGap);
     window_->resize(placed.frame.size().shrunkBy(margins));
     // Once shown, the window system's own call for the frame's corner: a
@@ -155,6 +154,10 @@ std::optional<MainWindowPlace> MainWindowFromEnvironment() {
   if (values[2] <= 0 || values[3] <= 0 || values[4] < 0 || values[4] >= values[3])
     return std::nullopt;
   return MainWindowPlace{QRect(values[0], values[1], values[2], values[3]), values[4]};
+}
+
+QSize SmallestUsableSize(const QWidget* window) {
+  return window->minimumSizeHint().expandedTo(QSize(kSmallestUsableWidth, 0));
 }
 
 Placement PlaceBeside(const MainWindowPlace& main, const QSize& frame, const QSize& smallest,

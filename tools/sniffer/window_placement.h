@@ -42,8 +42,12 @@ struct Placement {
 Placement PlaceBeside(const MainWindowPlace& main, const QSize& frame, const QSize& smallest,
                       const QRect& area, int gap);
 
+// The smallest inside size at which `window` still works: what its layout
+// needs, and wide enough to show a page address.
+QSize SmallestUsableSize(const QWidget* window);
+
 // Shows `window` beside Quenlo's main window, on the screen that holds it,
-// by PlaceBeside with the window's own smallest usable size: in front when
+// by PlaceBeside with SmallestUsableSize: in front when
 // `in_front`, else without taking the focus. Quenlo centres its window by its
 // frame once the frame is known, which keeps the window's centre: so the main
 // window's frame is taken as `main` grown by the frame that the window

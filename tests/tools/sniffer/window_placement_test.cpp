@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include "sniffer_window.h"
+
 Q_DECLARE_METATYPE(QRect)
 
 class WindowPlacementTest : public QObject {
@@ -72,8 +74,8 @@ void WindowPlacementTest::placeBeside() {
 }
 
 // The screens that small laptops and old monitors have, with Quenlo's window
-// centred and no window manager: the tool keeps clear of every control, and
-// is no smaller than it works at.
+// centred and no window manager: the real tool keeps clear of every control,
+// and is no smaller than it works at.
 void WindowPlacementTest::commonScreens_data() {
   QTest::addColumn<QSize>("screen");
   QTest::newRow("1024x768") << QSize(1024, 768);
@@ -84,12 +86,13 @@ void WindowPlacementTest::commonScreens_data() {
 
 void WindowPlacementTest::commonScreens() {
   QFETCH(QSize, screen);
-  // Quenlo's window and menu bar, and the tool's size and smallest usable
-  // size, as the offscreen platform lays them out.
+  // Quenlo's window and menu bar as the platforms lay them out; the tool's
+  // own size and smallest usable size, as its start uses them.
   const QSize main_size(585, 259);
   const int menu = 21;
-  const QSize tool(640, 460);
-  const QSize smallest(480, 212);
+  const SnifferWindow window;
+  const QSize tool = window.size();
+  const QSize smallest = SmallestUsableSize(&window);
   const QRect area(QPoint(), screen);
   QRect main(QPoint(), main_size);
   main.moveCenter(area.center());
@@ -133,5 +136,5 @@ void WindowPlacementTest::mainWindowFromEnvironment() {
   qunsetenv(kMainWindowVariable);
 }
 
-QTEST_GUILESS_MAIN(WindowPlacementTest)
+QTEST_MAIN(WindowPlacementTest)
 #include "window_placement_test.moc"
