@@ -73,7 +73,7 @@ $cert_dir = TempFolder('certificate');
 [$rc, , $err] = RunProcess([
   PHP_BINARY, '-d', 'curl.cainfo=' . "$cert_dir/missing.pem", Script(),
   '--manifest', str_replace('http:', 'https:', $server->Url('manifest.f4m')),
-], $cert_dir, 30);
+], $cert_dir, 30, null, ['QUENLO_STATUS_DIR' => $cert_dir]);
 Check(
   $rc === 1 && str_contains((string)@file_get_contents("$cert_dir/hds_status.txt"),
                             "\nerror php-certificate\n"),
