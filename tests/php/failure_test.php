@@ -75,8 +75,10 @@ $cert_dir = TempFolder('certificate');
   '--manifest', str_replace('http:', 'https:', $server->Url('manifest.f4m')),
 ], $cert_dir, 30, null, ['QUENLO_STATUS_DIR' => $cert_dir]);
 Check(
-  $rc === 1 && str_contains((string)@file_get_contents("$cert_dir/hds_status.txt"),
-                            "\nerror php-certificate\n"),
+  $rc === 1 && str_contains(
+    (string)@file_get_contents("$cert_dir/hds_status.txt"),
+    "\nerror php-certificate\n"
+  ),
   'an unreadable certificate bundle is the php-certificate cause',
   "rc=$rc err=$err"
 );
