@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/download_report.h"
 #include "app/ui_operations.h"
 
 namespace {
@@ -19,3 +20,9 @@ namespace {
 void ShowMessage(const std::string&, int, const std::string&) { NoWindow("ShowMessage"); }
 void PumpMessages() { NoWindow("PumpMessages"); }
 void PumpMessagesExceptInput() { NoWindow("PumpMessagesExceptInput"); }
+
+// The texts are the build's own choice; any will do where nothing is shown.
+const PhpWords& PhpSetupWords() {
+  static const PhpWords words = {"no PHP", "no curl", "no certificate", ""};
+  return words;
+}
