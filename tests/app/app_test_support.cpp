@@ -81,6 +81,11 @@ std::unique_ptr<MainWindow> AppTestWorld::Open() {
 
 bool AppTestWorld::PlaceStandInTool() { return QFile::copy(kStandInTool, Path(kToolName)); }
 
+bool AppTestWorld::PlaceInstructions() {
+  QFile instructions(Path(QStringLiteral("使用说明.txt")));
+  return instructions.open(QIODevice::WriteOnly);
+}
+
 qint64 AppTestWorld::StartTool() {
   auto process = std::make_unique<QProcess>();
   process->setWorkingDirectory(folder_.path());

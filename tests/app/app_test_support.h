@@ -42,6 +42,8 @@ class AppTestWorld {
 
   // Puts the stand-in sniffing tool into the folder as 工具.exe.
   bool PlaceStandInTool();
+  // An empty 使用说明.txt in the world, for the commands that open it.
+  bool PlaceInstructions();
   // Starts another copy of the stand-in tool ourselves; its pid, or 0.
   qint64 StartTool();
   // Pids that the stand-in tools of this folder wrote, in start order.

@@ -98,9 +98,7 @@ void MakerContactTest::contact() {
   QFETCH(QString, status);
   AppTestWorld world;
   QVERIFY(world.PlaceStandInTool());  // so that start-up opens nothing else
-  QFile instructions(world.Path(QStringLiteral("使用说明.txt")));
-  QVERIFY(instructions.open(QIODevice::WriteOnly));
-  instructions.close();
+  QVERIFY(world.PlaceInstructions());
   // Beside the program: the test program's own folder, which no other test shares.
   const QString ini = NativePath(GetRunDirectory()) + '/' + kMakerContactFile;
   QFile::remove(ini);

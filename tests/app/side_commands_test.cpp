@@ -231,13 +231,11 @@ void SideCommandsTest::instructionsMissingChangesNothing() {
   QCOMPARE(window->PollPeriod(), 0);
 }
 
-// ContactButton's openings: tests/app/readable_test.cpp, beside its contact.ini.
+// ContactButton's openings: tests/app/maker_contact_test.cpp, beside its contact.ini.
 void SideCommandsTest::instructionsOpen() {
   AppTestWorld world;
   QVERIFY(world.PlaceStandInTool());  // so that start-up opens nothing else
-  QFile instructions(world.Path(QStringLiteral("使用说明.txt")));
-  QVERIFY(instructions.open(QIODevice::WriteOnly));
-  instructions.close();
+  QVERIFY(world.PlaceInstructions());
   auto window = world.Open();
   QVERIFY(window);
 
@@ -259,9 +257,7 @@ void SideCommandsTest::instructionsNotOpened() {
   QFETCH(bool, opener_on_path);
   AppTestWorld world;
   QVERIFY(world.PlaceStandInTool());  // so that start-up opens nothing else
-  QFile instructions(world.Path(QStringLiteral("使用说明.txt")));
-  QVERIFY(instructions.open(QIODevice::WriteOnly));
-  instructions.close();
+  QVERIFY(world.PlaceInstructions());
   auto window = world.Open();
   QVERIFY(window);
   QTRY_COMPARE(world.ToolPids().size(), 1);
