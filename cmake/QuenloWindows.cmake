@@ -10,6 +10,7 @@ include(cmake/QuenloLayers.cmake)
 
 add_subdirectory(platform)
 add_subdirectory(util)
+add_subdirectory(media)
 # Windows runs batch files in its own command interpreter: there is no batch
 # interpreter program to build before the runner.
 add_custom_target(batch_interpreter)

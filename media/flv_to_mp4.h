@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace media {
+
+// What became of a remux. On failure no file is left at the output path.
+struct RemuxOutcome {
+  bool written = false;
+  // Why no MP4 was written, or why it ends early, in English for the log
+  // and the status bar's reason (empty when the whole FLV went over).
+  std::string reason;
+  // The MP4 holds the FLV only up to here: the stream changed in a way an
+  // MP4 cannot follow (written is still true).
+  bool cut_short = false;
+};
+
+// Called now and then with the bytes of the FLV read so far and its size; a
+// false return stops the remux (no MP4 is left).
+using RemuxProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+// Copies the H.264, AAC and MP3 packets of the FLV at `flv_path` unchanged
+// into an MP4 at `mp4_path`, with the moov before the mdat. The MP4 is
+// written under a temporary name beside `mp4_path` and renamed at the end.
+RemuxOutcome RemuxFlvToMp4(const std::string& flv_path, const std::string& mp4_path,
+                           const RemuxProgress& progress = {});
+
+}  // namespace media
