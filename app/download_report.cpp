@@ -203,3 +203,29 @@ std::string FailedStatusText(const std::string& reason) {
 std::string RecordingSavedStatusText(const std::string& video_path) {
   return util::Ansi("下载已终止！录像已保存：") + video_path;
 }
+
+std::string WithMp4Note(const std::string& video_line, const std::string& note) {
+  return video_line + kLineJoint + note;
+}
+
+std::string Mp4MakingNote(int percent) {
+  const std::string done = percent < 0 ? std::string() : " " + std::to_string(percent) + "%";
+  return util::Ansi("正在生成 MP4..." + done);
+}
+
+std::string Mp4MadeNote(const std::string& mp4_name) {
+  return util::Ansi("另存为 MP4：") + mp4_name;
+}
+
+// The remuxer's reasons are English, and told as they are; only their length
+// is kept to one short line.
+std::string Mp4CutShortNote(const std::string& mp4_name, const std::string& reason) {
+  return util::Ansi("MP4 只含视频的前一部分：") + mp4_name +
+         util::Ansi("（" + Shortened(reason) + "）");
+}
+
+std::string Mp4FailedNote(const std::string& reason) {
+  return util::Ansi("未能生成 MP4：" + Shortened(reason));
+}
+
+std::string Mp4StoppedNote() { return util::Ansi("已停止生成 MP4"); }

@@ -45,3 +45,8 @@ class ComponentSystemScope {
 // it. False when it cannot be opened or locked, or a write fails; a file held
 // elsewhere keeps its content.
 [[nodiscard]] bool WriteFileExclusive(const std::string& path, std::string_view bytes);
+
+// The path as code that opens files through the C++ standard library alone
+// takes it (the remuxer): the system's separators, UTF-8. Empty text when
+// the path is not ANSI text.
+std::string ToLibraryPath(const std::string& path);

@@ -1,0 +1,131 @@
+// The MP4 made beside each saved video: its name follows the video's, in
+// download/ and in the user's download folder; the status bar names both; a
+// video whose MP4 cannot be made is still the download's outcome.
+#include <QTemporaryDir>
+
+#include "download_job_support.h"
+
+namespace {
+
+const QString kFixtures = QStringLiteral(QUENLO_SOURCE_DIR "/tests/fixtures");
+
+}  // namespace
+
+class Mp4BesideVideoTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init() {
+    if (!ReadyForDownload()) QSKIP("another php.exe runs here");
+  }
+
+  void mp4FollowsTheVideo_data();
+  void mp4FollowsTheVideo();
+  void videoWithoutMp4IsStillSaved();
+
+ private:
+  QTemporaryDir stream_;
+};
+
+void Mp4BesideVideoTest::initTestCase() {
+  QVERIFY(InitDownloadJobTree());
+  // The fixture stream's whole FLV: H.264 and AAC tags, as a download leaves it.
+  QCOMPARE(QProcess::execute(QUENLO_PHP_CLI, {kFixtures + "/make_hds.php", "--dir", stream_.path(),
+                                              "--fragments", "3"}),
+           0);
+  QVERIFY(QFile::exists(stream_.filePath("source.flv")));
+}
+
+void Mp4BesideVideoTest::mp4FollowsTheVideo_data() {
+  QTest::addColumn<QString>("taken");  // files there before, in the world's home; "" for none
+  QTest::addColumn<bool>("beside_program");
+  QTest::addColumn<QString>("video");  // where the video lands
+  QTest::newRow("download/, replacing an older video's MP4") << "" << true << "download/video.flv";
+  QTest::newRow("the user's download folder, numbered as the video")
+      << "Downloads/Quenlo/video.flv" << false << "Downloads/Quenlo/video (2).flv";
+  QTest::newRow("a number whose MP4 is taken is passed over")
+      << "Downloads/Quenlo/video.flv;Downloads/Quenlo/video (2).mp4" << false
+      << "Downloads/Quenlo/video (3).flv";
+}
+
+void Mp4BesideVideoTest::mp4FollowsTheVideo() {
+  QFETCH(QString, taken);
+  QFETCH(bool, beside_program);
+  QFETCH(QString, video);
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  const QString home = world.Path("home/");
+  for (const QString& name : taken.split(';', Qt::SkipEmptyParts)) {
+    QVERIFY(QDir().mkpath(QFileInfo(home + name).path()));
+    QFile file(home + name);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("taken") == 5);
+  }
+  if (beside_program) {
+    QVERIFY(QDir().mkpath(RunFolder() + "/download"));
+    QFile old(Mp4Path());
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older video's MP4") > 0);
+  } else {
+    // A file in the way of download/.
+    QFile file(RunFolder() + "/download");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+
+  download.Leave("v.flv=@" + stream_.filePath("source.flv"));
+  download.Start(window.get(), "http://x/a.f4m");
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+  QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
+
+  const QString flv = beside_program ? RunFolder() + "/" + video : home + video;
+  const QString mp4 = flv.chopped(4) + ".mp4";
+  const std::string line =
+      util::Ansi(beside_program ? "下载完成！视频：" : "下载完成！视频已保存到：") + ToAnsi(flv);
+  // Both named: the video in full, its MP4 beside it by name.
+  QCOMPARE(StatusOnceMp4IsDone(window.get()),
+           line + util::Ansi("  另存为 MP4：") + ToAnsi(QFileInfo(mp4).fileName()));
+  QCOMPARE(ReadAll(flv), ReadAll(stream_.filePath("source.flv")));
+  QCOMPARE(ReadAll(mp4).mid(4, 4), QByteArray("ftyp"));
+  // Explorer selects the video, as before.
+  QTRY_COMPARE_WITH_TIMEOUT(download.ExplorerArguments(), "/n,/select," + WindowsForm(flv) + "\n",
+                            kWaitMs);
+  // Nothing half made is left beside them, and nothing taken was touched.
+  QStringList expected = {QFileInfo(flv).fileName(), QFileInfo(mp4).fileName()};
+  for (const QString& name : taken.split(';', Qt::SkipEmptyParts)) {
+    expected << QFileInfo(name).fileName();
+    QCOMPARE(ReadAll(home + name), QByteArray("taken"));
+  }
+  expected.sort();
+  QCOMPARE(QDir(QFileInfo(flv).path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
+void Mp4BesideVideoTest::videoWithoutMp4IsStillSaved() {
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  // An older video's MP4 does not stay beside a video that is not its own.
+  QVERIFY(QDir().mkpath(RunFolder() + "/download"));
+  QFile old(Mp4Path());
+  QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older video's MP4") > 0);
+  old.close();
+
+  // Past 5000 bytes, but no FLV: saved as the download's outcome all the same.
+  download.Leave("v.flv=9000");
+  download.Start(window.get(), "http://x/a.f4m");
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+  QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
+  QCOMPARE(world.boxes[0].title, std::string("ok"));
+
+  const std::string line = ToAnsi(QStringLiteral("下载完成！视频：") + VideoPath());
+  const std::string done = StatusOnceMp4IsDone(window.get());
+  QCOMPARE(done.substr(0, Mp4FailedPrefix(line).size()), Mp4FailedPrefix(line));
+  QVERIFY2(done.size() > Mp4FailedPrefix(line).size(), "the reason is given");
+  QCOMPARE(ReadAll(VideoPath()), QByteArray(9000, 'F'));
+  QCOMPARE(QDir(RunFolder() + "/download").entryList(QDir::Files | QDir::Hidden),
+           QStringList{"video.flv"});
+}
+
+QTEST_MAIN(Mp4BesideVideoTest)
+#include "mp4_beside_video_test.moc"
