@@ -242,8 +242,8 @@ void ShowInExplorer(const std::string& path, const std::string& shown) {
   // nothing could show the video, the status line says so and names it,
   // after what it said of the video.
   StartExplorer("/n,/select," + single, [single, shown] {
-    const std::string line = WithVideoNotShown(shown, ToDisplayPath(single));
-    // The note of the video's MP4 stays after it.
-    if (!ReplaceMp4VideoLine(shown, line)) SetStatusText(line);
+    // The note of the video's MP4 stays next to what was said of the video.
+    if (!AddVideoNotShownToMp4Line(shown, ToDisplayPath(single)))
+      SetStatusText(WithVideoNotShown(shown, ToDisplayPath(single)));
   });
 }

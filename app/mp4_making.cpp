@@ -31,7 +31,8 @@ struct Making {
   std::string mp4_name;                // shown after the video line
   std::string video_line;
   std::string note;
-  std::string shown;  // the status text last given, video line and note
+  std::string not_shown;  // the video's path when nothing could show it
+  std::string shown;      // the status text last given
   bool watched = false;
   int shown_percent = -1;
 
@@ -43,8 +44,12 @@ struct Making {
     if (worker.joinable()) worker.join();
   }
   bool OnStatusBar() const { return watched && GetStatusText() == shown; }
+  std::string Line() const {
+    const std::string line = WithMp4Note(video_line, note);
+    return not_shown.empty() ? line : WithVideoNotShown(line, not_shown);
+  }
   void Show() {
-    shown = WithMp4Note(video_line, note);
+    shown = Line();
     SetStatusText(shown);
   }
 };
@@ -98,6 +103,7 @@ void StartMakingMp4(const std::string& video, const std::string& video_line) {
   DeleteOneFile(mp4);
   making.mp4_name = FileName(mp4);
   making.video_line = video_line;
+  making.not_shown.clear();
   making.note = Mp4MakingNote(-1);
   making.shown_percent = -1;
   making.progress = std::make_shared<Progress>();
@@ -134,7 +140,7 @@ bool WatchMp4Making() {
   making.watched = false;
   SetPollPeriod(0);
   making.Show();
-  // What the bar shows stays the MP4's line for ReplaceMp4VideoLine.
+  // What the bar shows stays the MP4's line for AddVideoNotShownToMp4Line.
   making.watched = true;
   return true;
 }
@@ -146,14 +152,14 @@ std::string StopMakingMp4() {
   const media::RemuxOutcome outcome = JoinWorker(making);
   // A remux that ended before it saw the stop has made its MP4.
   making.note = outcome.written ? OutcomeNote(making, outcome) : Mp4StoppedNote();
-  making.shown = WithMp4Note(making.video_line, making.note);
+  making.shown = making.Line();
   return making.shown;
 }
 
-bool ReplaceMp4VideoLine(const std::string& old_line, const std::string& new_line) {
+bool AddVideoNotShownToMp4Line(const std::string& video_line, const std::string& video_path) {
   Making& making = Current();
-  if (!making.OnStatusBar() || making.video_line != old_line) return false;
-  making.video_line = new_line;
+  if (!making.OnStatusBar() || making.video_line != video_line) return false;
+  making.not_shown = video_path;
   making.Show();
   return true;
 }

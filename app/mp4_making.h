@@ -30,9 +30,11 @@ bool WatchMp4Making();
 std::string StopMakingMp4();
 
 // When the status bar still shows the MP4's line for the video line
-// `old_line`, shows `new_line` in its place, the MP4's part kept after it, and
-// returns true. False, with nothing changed, when the bar says something else.
-bool ReplaceMp4VideoLine(const std::string& old_line, const std::string& new_line);
+// `video_line`, adds after it that nothing could show the video at
+// `video_path` (VideoNotShownStatusText), and returns true; the MP4's note
+// stays next to the video's line. False, with nothing changed, when the bar
+// says something else.
+bool AddVideoNotShownToMp4Line(const std::string& video_line, const std::string& video_path);
 
 // Ends an MP4 that is being made (none is left half made) and waits for its
 // worker: before another video is saved over the one it reads, and when the

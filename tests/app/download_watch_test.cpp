@@ -322,12 +322,14 @@ void DownloadWatchTest::videoNothingCanShowIsNamed() {
   download.Leave("v.flv=6000", "");
   download.Start(window.get(), "http://x/a.f4m");
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
-  // What the success said stays; the line follows it, and the MP4's note
-  // after both.
+  // What the success said stays, with its MP4's note next to it; the line
+  // follows them.
   const std::string success = ToAnsi(QStringLiteral("下载完成！视频：") + VideoPath());
   const std::string not_shown =
-      success + ToAnsi(QStringLiteral("  没有文件管理器能打开视频，它在：") + VideoPath());
-  QTRY_VERIFY_WITH_TIMEOUT(GetStatusText().rfind(Mp4FailedPrefix(not_shown), 0) == 0, kWaitMs);
+      ToAnsi(QStringLiteral("  没有文件管理器能打开视频，它在：") + VideoPath());
+  QTRY_VERIFY_WITH_TIMEOUT(Bytes(GetStatusText()).endsWith(Bytes(not_shown)) &&
+                               GetStatusText().rfind(Mp4FailedPrefix(success), 0) == 0,
+                           kWaitMs);
   qunsetenv("QUENLO_TEST_EXPLORER_EXIT");
   QCOMPARE(world.boxes.size(), size_t(1));
 }
