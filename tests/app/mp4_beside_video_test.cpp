@@ -84,7 +84,7 @@ void Mp4BesideVideoTest::mp4FollowsTheVideo() {
       util::Ansi(beside_program ? "下载完成！视频：" : "下载完成！视频已保存到：") + ToAnsi(flv);
   // Both named: the video in full, its MP4 beside it by name.
   QCOMPARE(StatusOnceMp4IsDone(window.get()),
-           line + util::Ansi("  另存为 MP4：") + ToAnsi(QFileInfo(mp4).fileName()));
+           line + util::Ansi(" 及 ") + ToAnsi(QFileInfo(mp4).fileName()));
   QCOMPARE(ReadAll(flv), ReadAll(stream_.filePath("source.flv")));
   QCOMPARE(ReadAll(mp4).mid(4, 4), QByteArray("ftyp"));
   // Explorer selects the video, as before.

@@ -95,11 +95,13 @@ void DownloadEndToEndTest::downloadsTheStream() {
   QVERIFY(source.size() > 5000);
   QCOMPARE(ReadAll(video), source);
   // The MP4 beside it, and the status bar naming both: the line that said
-  // where the video went (up to the first joint), and the MP4 after it.
-  const std::string line = world.boxes[0].status.substr(0, world.boxes[0].status.find("  "));
-  QVERIFY(FromAnsi(line).endsWith(QStringLiteral("视频：") + video));
+  // where the video went, and the MP4 after it.
+  const std::string& status = world.boxes[0].status;
+  const std::string shown = util::Ansi("视频：") + ToAnsi(video);
+  QVERIFY(status.find(shown) != std::string::npos);
+  const std::string line = status.substr(0, status.find(shown) + shown.size());
   QTRY_COMPARE_WITH_TIMEOUT(window->PollPeriod(), 0, kWaitMs);
-  QCOMPARE(GetStatusText(), line + util::Ansi("  另存为 MP4：video.mp4"));
+  QCOMPARE(GetStatusText(), line + util::Ansi(" 及 video.mp4"));
   QCOMPARE(ReadAll(video.chopped(4) + ".mp4").mid(4, 4), QByteArray("ftyp"));
   QTRY_COMPARE_WITH_TIMEOUT(ReadAll(world.Path("explorer.txt")),
                             "/n,/select," +

@@ -169,11 +169,11 @@ void ProgressEndToEndTest::progressWhileDownloading() {
   const QString status = FromAnsi(world.boxes[0].status);
   QVERIFY2(status.startsWith(QStringLiteral("下载完成！")) &&
                status.contains(QStringLiteral("，用时 ")) &&
-               status.contains(QStringLiteral("视频：") + VideoPath() + "  "),
+               status.contains(QStringLiteral("视频：") + VideoPath()),
            qPrintable(status));
   QCOMPARE(ReadAll(VideoPath()), ReadAll(stream.File("source.flv")));
   QTRY_COMPARE_WITH_TIMEOUT(window->PollPeriod(), 0, kWaitMs);
-  QVERIFY2(FromAnsi(GetStatusText()).endsWith(QStringLiteral("  另存为 MP4：video.mp4")),
+  QVERIFY2(FromAnsi(GetStatusText()).endsWith(QStringLiteral(" 及 video.mp4")),
            qPrintable(FromAnsi(GetStatusText())));
 }
 
@@ -298,7 +298,7 @@ void ProgressEndToEndTest::stopKeepsALiveRecording() {
   QVERIFY(!IsProcessRunning("php.exe"));
   // Its MP4 beside it, as a download's.
   QTRY_COMPARE_WITH_TIMEOUT(window->PollPeriod(), 0, kWaitMs);
-  QCOMPARE(FromAnsi(GetStatusText()), saved + QStringLiteral("  另存为 MP4：video.mp4"));
+  QCOMPARE(FromAnsi(GetStatusText()), saved + QStringLiteral(" 及 video.mp4"));
   QCOMPARE(ReadAll(VideoPath().chopped(4) + ".mp4").mid(4, 4), QByteArray("ftyp"));
 
   // Every fragment joined before the stop is there, and every tag is whole.

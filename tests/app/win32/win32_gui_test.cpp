@@ -442,12 +442,11 @@ TEST_P(Download, EndsWithItsMessage) {
   EXPECT_TRUE(Ended());
 }
 
-INSTANTIATE_TEST_SUITE_P(StandInPhp, Download,
-                         ::testing::Values(DownloadCase{"php_6000.exe", "下载成功!", "ok", true,
-                                                        "  未能生成 MP4：", false},
-                                           DownloadCase{"php_h264.exe", "下载成功!", "ok", true,
-                                                        "  另存为 MP4：video.mp4", true},
-                                           DownloadCase{"php_4999.exe", "下载失败!", "no", false,
-                                                        nullptr, false}));
+INSTANTIATE_TEST_SUITE_P(
+    StandInPhp, Download,
+    ::testing::Values(DownloadCase{"php_6000.exe", "下载成功!", "ok", true, "  未能生成 MP4：",
+                                   false},
+                      DownloadCase{"php_h264.exe", "下载成功!", "ok", true, " 及 video.mp4", true},
+                      DownloadCase{"php_4999.exe", "下载失败!", "no", false, nullptr, false}));
 
 }  // namespace
