@@ -22,19 +22,26 @@ class Mp4BesideVideoTest : public QObject {
 
   void mp4FollowsTheVideo_data();
   void mp4FollowsTheVideo();
+  void videoWithoutMp4IsStillSaved_data();
   void videoWithoutMp4IsStillSaved();
 
  private:
   QTemporaryDir stream_;
+  QTemporaryDir vp6_stream_;
 };
 
 void Mp4BesideVideoTest::initTestCase() {
   QVERIFY(InitDownloadJobTree());
-  // The fixture stream's whole FLV: H.264 and AAC tags, as a download leaves it.
+  // The fixture streams' whole FLVs, as a download leaves them: H.264 and
+  // AAC tags, and VP6 with AAC.
   QCOMPARE(QProcess::execute(QUENLO_PHP_CLI, {kFixtures + "/make_hds.php", "--dir", stream_.path(),
                                               "--fragments", "3"}),
            0);
+  QCOMPARE(QProcess::execute(QUENLO_PHP_CLI, {kFixtures + "/make_hds.php", "--dir",
+                                              vp6_stream_.path(), "--fragments", "3", "--vp6"}),
+           0);
   QVERIFY(QFile::exists(stream_.filePath("source.flv")));
+  QVERIFY(QFile::exists(vp6_stream_.filePath("source.flv")));
 }
 
 void Mp4BesideVideoTest::mp4FollowsTheVideo_data() {
@@ -100,7 +107,14 @@ void Mp4BesideVideoTest::mp4FollowsTheVideo() {
   QCOMPARE(QDir(QFileInfo(flv).path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
+void Mp4BesideVideoTest::videoWithoutMp4IsStillSaved_data() {
+  QTest::addColumn<QString>("video");  // the stand-in downloader's file
+  QTest::newRow("VP6 video") << vp6_stream_.filePath("source.flv");
+  QTest::newRow("no FLV at all") << QString();
+}
+
 void Mp4BesideVideoTest::videoWithoutMp4IsStillSaved() {
+  QFETCH(QString, video);
   AppTestWorld world;
   auto window = world.Open();
   QVERIFY(window);
@@ -111,8 +125,8 @@ void Mp4BesideVideoTest::videoWithoutMp4IsStillSaved() {
   QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older video's MP4") > 0);
   old.close();
 
-  // Past 5000 bytes, but no FLV: saved as the download's outcome all the same.
-  download.Leave("v.flv=9000");
+  // Past 5000 bytes: saved as the download's outcome all the same.
+  download.Leave(video.isEmpty() ? "v.flv=9000" : "v.flv=@" + video);
   download.Start(window.get(), "http://x/a.f4m");
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
   QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
@@ -122,7 +136,7 @@ void Mp4BesideVideoTest::videoWithoutMp4IsStillSaved() {
   const std::string done = StatusOnceMp4IsDone(window.get());
   QCOMPARE(done.substr(0, Mp4FailedPrefix(line).size()), Mp4FailedPrefix(line));
   QVERIFY2(done.size() > Mp4FailedPrefix(line).size(), "the reason is given");
-  QCOMPARE(ReadAll(VideoPath()), QByteArray(9000, 'F'));
+  QCOMPARE(ReadAll(VideoPath()), video.isEmpty() ? QByteArray(9000, 'F') : ReadAll(video));
   QCOMPARE(QDir(RunFolder() + "/download").entryList(QDir::Files | QDir::Hidden),
            QStringList{"video.flv"});
 }
