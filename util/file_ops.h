@@ -47,6 +47,6 @@ class ComponentSystemScope {
 [[nodiscard]] bool WriteFileExclusive(const std::string& path, std::string_view bytes);
 
 // The path as code that opens files through the C++ standard library alone
-// takes it (the remuxer): the system's separators, UTF-8. Empty text when
-// the path is not ANSI text.
+// takes it (the remuxer), as std::fopen does: native UTF-8 on Linux, as it is
+// on Windows. Empty text when the path is not ANSI text.
 std::string ToLibraryPath(const std::string& path);
