@@ -26,37 +26,49 @@ class Mp4BesideVideoTest : public QObject {
   void videoWithoutMp4IsStillSaved();
 
  private:
-  QTemporaryDir stream_;
-  QTemporaryDir vp6_stream_;
+  // The whole FLV of a fixture stream, as a download leaves it.
+  QString Flv(const QString& stream) const { return streams_.filePath(stream + "/source.flv"); }
+
+  QTemporaryDir streams_;
 };
 
 void Mp4BesideVideoTest::initTestCase() {
   QVERIFY(InitDownloadJobTree());
-  // The fixture streams' whole FLVs, as a download leaves them: H.264 and
-  // AAC tags, and VP6 with AAC.
-  QCOMPARE(QProcess::execute(QUENLO_PHP_CLI, {kFixtures + "/make_hds.php", "--dir", stream_.path(),
-                                              "--fragments", "3"}),
-           0);
-  QCOMPARE(QProcess::execute(QUENLO_PHP_CLI, {kFixtures + "/make_hds.php", "--dir",
-                                              vp6_stream_.path(), "--fragments", "3", "--vp6"}),
-           0);
-  QVERIFY(QFile::exists(stream_.filePath("source.flv")));
-  QVERIFY(QFile::exists(vp6_stream_.filePath("source.flv")));
+  // H.264 and AAC; the same with an encoder restarted with other settings
+  // part-way; and VP6 with AAC.
+  const QList<QStringList> streams = {{"h264", "--fragments", "3"},
+                                      {"restarted", "--fragments", "4", "--new-config-at", "3"},
+                                      {"vp6", "--fragments", "3", "--vp6"}};
+  for (const QStringList& stream : streams) {
+    QCOMPARE(QProcess::execute(QUENLO_PHP_CLI, QStringList{kFixtures + "/make_hds.php", "--dir",
+                                                           streams_.filePath(stream[0])} +
+                                                   stream.mid(1)),
+             0);
+    QVERIFY(QFile::exists(Flv(stream[0])));
+  }
 }
 
 void Mp4BesideVideoTest::mp4FollowsTheVideo_data() {
+  QTest::addColumn<QString>("stream");
   QTest::addColumn<QString>("taken");  // files there before, in the world's home; "" for none
   QTest::addColumn<bool>("beside_program");
   QTest::addColumn<QString>("video");  // where the video lands
-  QTest::newRow("download/, replacing an older video's MP4") << "" << true << "download/video.flv";
+  QTest::newRow("download/, replacing an older video's MP4") << "h264"
+                                                             << "" << true << "download/video.flv";
   QTest::newRow("the user's download folder, numbered as the video")
+      << "h264"
       << "Downloads/Quenlo/video.flv" << false << "Downloads/Quenlo/video (2).flv";
   QTest::newRow("a number whose MP4 is taken is passed over")
+      << "h264"
       << "Downloads/Quenlo/video.flv;Downloads/Quenlo/video (2).mp4" << false
       << "Downloads/Quenlo/video (3).flv";
+  QTest::newRow("settings that change part-way: the first part")
+      << "restarted"
+      << "" << true << "download/video.flv";
 }
 
 void Mp4BesideVideoTest::mp4FollowsTheVideo() {
+  QFETCH(QString, stream);
   QFETCH(QString, taken);
   QFETCH(bool, beside_program);
   QFETCH(QString, video);
@@ -80,7 +92,7 @@ void Mp4BesideVideoTest::mp4FollowsTheVideo() {
     QVERIFY(file.open(QIODevice::WriteOnly));
   }
 
-  download.Leave("v.flv=@" + stream_.filePath("source.flv"));
+  download.Leave("v.flv=@" + Flv(stream));
   download.Start(window.get(), "http://x/a.f4m");
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
   QCOMPARE(world.boxes[0].text, util::Ansi("下载成功!"));
@@ -89,10 +101,19 @@ void Mp4BesideVideoTest::mp4FollowsTheVideo() {
   const QString mp4 = flv.chopped(4) + ".mp4";
   const std::string line =
       util::Ansi(beside_program ? "下载完成！视频：" : "下载完成！视频已保存到：") + ToAnsi(flv);
-  // Both named: the video in full, its MP4 beside it by name.
-  QCOMPARE(StatusOnceMp4IsDone(window.get()),
-           line + util::Ansi(" 及 ") + ToAnsi(QFileInfo(mp4).fileName()));
-  QCOMPARE(ReadAll(flv), ReadAll(stream_.filePath("source.flv")));
+  // Both named: the video in full, its MP4 beside it by name; one that holds
+  // only the first part says so, and why.
+  const std::string both = line + util::Ansi(" 及 ") + ToAnsi(QFileInfo(mp4).fileName());
+  const std::string done = StatusOnceMp4IsDone(window.get());
+  if (stream == "restarted") {
+    const std::string first_part = both + util::Ansi("（MP4 只含视频的前一部分：");
+    QCOMPARE(done.substr(0, first_part.size()), first_part);
+    QVERIFY(Bytes(done).endsWith(Bytes(util::Ansi("）"))));
+    QVERIFY(done.size() > first_part.size() + util::Ansi("）").size());
+  } else {
+    QCOMPARE(done, both);
+  }
+  QCOMPARE(ReadAll(flv), ReadAll(Flv(stream)));
   QCOMPARE(ReadAll(mp4).mid(4, 4), QByteArray("ftyp"));
   // Explorer selects the video, as before.
   QTRY_COMPARE_WITH_TIMEOUT(download.ExplorerArguments(), "/n,/select," + WindowsForm(flv) + "\n",
@@ -109,7 +130,7 @@ void Mp4BesideVideoTest::mp4FollowsTheVideo() {
 
 void Mp4BesideVideoTest::videoWithoutMp4IsStillSaved_data() {
   QTest::addColumn<QString>("video");  // the stand-in downloader's file
-  QTest::newRow("VP6 video") << vp6_stream_.filePath("source.flv");
+  QTest::newRow("VP6 video") << Flv("vp6");
   QTest::newRow("no FLV at all") << QString();
 }
 
