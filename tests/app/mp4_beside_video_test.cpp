@@ -24,6 +24,8 @@ class Mp4BesideVideoTest : public QObject {
   void mp4FollowsTheVideo();
   void videoWithoutMp4IsStillSaved_data();
   void videoWithoutMp4IsStillSaved();
+  void stopOrCloseWhileTheMp4IsMade_data();
+  void stopOrCloseWhileTheMp4IsMade();
 
  private:
   // The whole FLV of a fixture stream, as a download leaves it.
@@ -35,10 +37,12 @@ class Mp4BesideVideoTest : public QObject {
 void Mp4BesideVideoTest::initTestCase() {
   QVERIFY(InitDownloadJobTree());
   // H.264 and AAC; the same with an encoder restarted with other settings
-  // part-way; and VP6 with AAC.
+  // part-way; VP6 with AAC; and a minute of larger frames (45 MB), whose MP4
+  // takes a while.
   const QList<QStringList> streams = {{"h264", "--fragments", "3"},
                                       {"restarted", "--fragments", "4", "--new-config-at", "3"},
-                                      {"vp6", "--fragments", "3", "--vp6"}};
+                                      {"vp6", "--fragments", "3", "--vp6"},
+                                      {"long", "--fragments", "60", "--video-bytes", "30000"}};
   for (const QStringList& stream : streams) {
     QCOMPARE(QProcess::execute(QUENLO_PHP_CLI, QStringList{kFixtures + "/make_hds.php", "--dir",
                                                            streams_.filePath(stream[0])} +
@@ -160,6 +164,49 @@ void Mp4BesideVideoTest::videoWithoutMp4IsStillSaved() {
   QCOMPARE(ReadAll(VideoPath()), video.isEmpty() ? QByteArray(9000, 'F') : ReadAll(video));
   QCOMPARE(QDir(RunFolder() + "/download").entryList(QDir::Files | QDir::Hidden),
            QStringList{"video.flv"});
+}
+
+void Mp4BesideVideoTest::stopOrCloseWhileTheMp4IsMade_data() {
+  QTest::addColumn<bool>("stop");  // 终止, else the window is closed
+  QTest::newRow("终止") << true;
+  QTest::newRow("closing the window") << false;
+}
+
+// Right after the box, while the MP4 is most likely still made: it is given
+// up, or, when it was done first, kept whole. Never half a file.
+void Mp4BesideVideoTest::stopOrCloseWhileTheMp4IsMade() {
+  QFETCH(bool, stop);
+  AppTestWorld world;
+  auto window = world.Open();
+  QVERIFY(window);
+  Download download(world);
+  download.Leave("v.flv=@" + Flv("long"));
+  download.Start(window.get(), "http://x/a.f4m");
+  QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
+
+  const std::string line = world.boxes[0].status.substr(
+      0, world.boxes[0].status.find(ToAnsi(VideoPath())) + ToAnsi(VideoPath()).size());
+  if (stop) {
+    QTest::mouseClick(window->findChild<QPushButton*>("StopButton"), Qt::LeftButton);
+    QCOMPARE(world.boxes.size(), size_t(2));
+    QCOMPARE(world.boxes[1].text, util::Ansi("下载未开始或已完成！"));
+    QCOMPARE(window->PollPeriod(), 0);
+  } else {
+    window->close();
+  }
+  // The worker is done with the window's end or the stop: what is there
+  // stays as it is.
+  const bool made = QFile::exists(Mp4Path());
+  if (stop) {
+    QCOMPARE(GetStatusText(),
+             line + (made ? util::Ansi(" 及 video.mp4") : util::Ansi("  已停止生成 MP4")));
+  }
+  if (made) QCOMPARE(ReadAll(Mp4Path()).mid(4, 4), QByteArray("ftyp"));
+  QCOMPARE(ReadAll(VideoPath()), ReadAll(Flv("long")));
+  QStringList expected = {"video.flv"};
+  if (made) expected << "video.mp4";
+  QCOMPARE(QDir(RunFolder() + "/download").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+           expected);
 }
 
 QTEST_MAIN(Mp4BesideVideoTest)
