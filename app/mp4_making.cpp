@@ -33,7 +33,7 @@ struct Making {
   std::string note;
   std::string not_shown;  // the video's path when nothing could show it
   std::string shown;      // the status text last given
-  bool watched = false;
+  bool watched = false;   // its line is the status bar's until another text comes
   int shown_percent = -1;
 
   // A program that ends while an MP4 is made leaves none half made.
@@ -59,6 +59,8 @@ Making& Current() {
   return making;
 }
 
+// Our own names ("video (2).mp4") hold no double-byte character, so the last
+// backslash is the separator before them.
 std::string FileName(const std::string& path) {
   const size_t separator = path.rfind('\\');
   return separator == std::string::npos ? path : path.substr(separator + 1);
@@ -70,7 +72,7 @@ std::string OutcomeNote(const Making& making, const media::RemuxOutcome& outcome
   return Mp4MadeNote(making.mp4_name);
 }
 
-// Joins the worker, which has set `done` or been told to stop; the outcome.
+// Joins the worker, telling one that still runs to stop first; its outcome.
 media::RemuxOutcome JoinWorker(Making& making) {
   making.EndWorker();
   media::RemuxOutcome outcome = std::move(making.progress->outcome);
@@ -136,22 +138,21 @@ bool WatchMp4Making() {
     }
     return true;
   }
+  // The line stays the MP4's, for AddVideoNotShownToMp4Line.
   making.note = OutcomeNote(making, JoinWorker(making));
-  making.watched = false;
   SetPollPeriod(0);
   making.Show();
-  // What the bar shows stays the MP4's line for AddVideoNotShownToMp4Line.
-  making.watched = true;
   return true;
 }
 
 std::string StopMakingMp4() {
   Making& making = Current();
   if (!making.progress || !making.OnStatusBar()) return {};
+  // One that ended before it saw the stop tells its own outcome.
+  const bool ended_first = making.progress->done;
   making.progress->stop = true;
   const media::RemuxOutcome outcome = JoinWorker(making);
-  // A remux that ended before it saw the stop has made its MP4.
-  making.note = outcome.written ? OutcomeNote(making, outcome) : Mp4StoppedNote();
+  making.note = ended_first || outcome.written ? OutcomeNote(making, outcome) : Mp4StoppedNote();
   making.shown = making.Line();
   return making.shown;
 }
