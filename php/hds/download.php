@@ -88,7 +88,7 @@ final class Downloader
       // A set-level manifest: the chosen entry leads to the manifest of that rendition.
       $child = Manifest::Load($this->http_, $media->href);
       $this->manifest_->live = $this->manifest_->live || $child->live;
-      $this->manifest_->query = $child->query;
+      $this->manifest_->query = MergeQuery($child->query, $this->manifest_->query);
       $rendition = $child->Select((string)$media->bitrate);
       if ($rendition->href !== null) {
         throw new HdsError('Nested set-level manifests are not supported', kExitFailure);
@@ -98,17 +98,19 @@ final class Downloader
     return $media;
   }
 
-  // The token for the bootstrap and the fragments: --auth, else the manifest's own query.
+  // The parameters passed on to the bootstrap and the fragments: --auth, then
+  // those of the manifest's address (its token, and what the player adds,
+  // such as hdcore) that --auth does not name.
   private function Token(): string
   {
-    return $this->o_->auth ?? $this->manifest_->query;
+    return MergeQuery($this->o_->auth ?? '', $this->manifest_->query);
   }
 
   private function LoadBootstrap(bool $refresh): Bootstrap
   {
     $m = $this->media_;
     if ($m->bootstrap_url !== null) {
-      $query = $m->bootstrap_query !== '' ? $m->bootstrap_query : $this->Token();
+      $query = MergeQuery($m->bootstrap_query, $this->Token());
       $url = $m->bootstrap_url . ($query !== '' ? "?$query" : '');
       return Bootstrap::Parse($this->http_->Get($url, 'bootstrap', $refresh));
     }
@@ -224,7 +226,7 @@ final class Downloader
           }
           $this->log_->Debug("$name on disk cannot be joined ($fault); fetching it again");
         }
-        $query = JoinQueries($this->media_->query, $this->Token());
+        $query = MergeQuery($this->media_->query, $this->Token());
         $url = $this->media_->url . $name . ($query !== '' ? "?$query" : '');
         return new FetchJob($n, $url, $path, $name);
       }

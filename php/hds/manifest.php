@@ -101,9 +101,8 @@ final class Manifest
     $media->bitrate = (int)$node['bitrate'];
     if (isset($node['href'])) {
       $href = ResolveUrl($base, (string)$node['href']);
-      $media->href = QueryOf($href) === '' && $manifest_query !== ''
-        ? "$href?$manifest_query"
-        : $href;
+      $query = MergeQuery(QueryOf($href), $manifest_query);
+      $media->href = WithoutQuery($href) . ($query !== '' ? "?$query" : '');
       return $media;
     }
     $url = ResolveUrl($base, (string)$node['url']);
@@ -180,7 +179,27 @@ function MediaName(string $url): string
   return preg_replace('/[^A-Za-z0-9._-]/', '_', $name);
 }
 
-function JoinQueries(string ...$queries): string
+// The parameters of $own as they are, then those of each of $more whose name
+// is not there yet: an address's own parameter wins over one passed on to it,
+// and a server may refuse a name given twice.
+function MergeQuery(string $own, string ...$more): string
 {
-  return implode('&', array_unique(array_filter($queries, fn($q) => $q !== '')));
+  $parts = array_values(array_filter(explode('&', $own), fn($p) => $p !== ''));
+  $names = array_flip(array_map('QueryName', $parts));
+  foreach ($more as $query) {
+    foreach (explode('&', $query) as $part) {
+      $name = QueryName($part);
+      if ($part !== '' && !isset($names[$name])) {
+        $names[$name] = true;
+        $parts[] = $part;
+      }
+    }
+  }
+  return implode('&', $parts);
+}
+
+// The decoded name of a query parameter "name=value".
+function QueryName(string $part): string
+{
+  return urldecode(explode('=', $part, 2)[0]);
 }
