@@ -63,6 +63,7 @@ final class Http
   private const kCertificateErrors = [60, 77];
 
   private CurlMultiHandle $multi_;
+  private CurlShareHandle $cookies_;
   private ?Pacer $pacer_ = null;
   private int $min_rate_ = kMinBytesPerSecond;
   private int $fragment_deadline_ = kFragmentDeadline;
@@ -74,6 +75,11 @@ final class Http
   ) {
     RequireExtension('curl', 'php-curl');
     $this->multi_ = curl_multi_init();
+    // The cookies that answers set (a CDN's session, often its token) go back
+    // with every later request of the run, whichever handle makes it. They are
+    // kept in memory only: they are the session's secret.
+    $this->cookies_ = curl_share_init();
+    curl_share_setopt($this->cookies_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     if ($o_->maxspeed !== null) {
       $rate = $o_->maxspeed * 1024;
       $this->pacer_ = new Pacer($rate);
@@ -391,6 +397,9 @@ final class Http
       CURLOPT_LOW_SPEED_TIME => kSlowSeconds,
       CURLOPT_SSL_VERIFYPEER => !$this->o_->insecure,
       CURLOPT_SSL_VERIFYHOST => $this->o_->insecure ? 0 : 2,
+      // "": the cookie engine on, with no file to read; no jar is ever written.
+      CURLOPT_COOKIEFILE => '',
+      CURLOPT_SHARE => $this->cookies_,
     ]);
     if (!$fragment) {
       curl_setopt($h, CURLOPT_ENCODING, '');
