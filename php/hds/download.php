@@ -21,6 +21,7 @@ final class Downloader
   private array $fragment_files_ = [];  // --fragments: the files joined
   private int $done_ = 0;
   private int $total_ = 0;
+  private array $renewed_ = [];  // fragment => true: refused once, and the access renewed
 
   public function __construct(
     private Options $o_,
@@ -75,9 +76,10 @@ final class Downloader
     $this->Complete();
   }
 
-  private function LoadMedia(bool $announce = true): Media
+  // $again: the manifest is loaded again, for what changed since.
+  private function LoadMedia(bool $announce = true, bool $again = false): Media
   {
-    $this->manifest_ = Manifest::Load($this->http_, $this->o_->manifest);
+    $this->manifest_ = Manifest::Load($this->http_, $this->o_->manifest, $again);
     $rates = implode(' ', array_map(fn($m) => $m->bitrate, $this->manifest_->media));
     $media = $this->manifest_->Select($this->o_->quality);
     if ($announce) {
@@ -86,7 +88,7 @@ final class Downloader
     }
     if ($media->href !== null) {
       // A set-level manifest: the chosen entry leads to the manifest of that rendition.
-      $child = Manifest::Load($this->http_, $media->href);
+      $child = Manifest::Load($this->http_, $media->href, $again);
       $this->manifest_->live = $this->manifest_->live || $child->live;
       $this->manifest_->query = MergeQuery($child->query, $this->manifest_->query);
       $rendition = $child->Select((string)$media->bitrate);
@@ -228,15 +230,39 @@ final class Downloader
         }
         $query = MergeQuery($this->media_->query, $this->Token());
         $url = $this->media_->url . $name . ($query !== '' ? "?$query" : '');
-        return new FetchJob($n, $url, $path, $name);
+        $job = new FetchJob($n, $url, $path, $name);
+        $job->renew_on_denial = !isset($this->renewed_[$n]);
+        return $job;
       }
       return null;
     };
-    $this->http_->FetchAll($more, function (FetchJob $job) use (&$ready, $join): bool {
+    $landed = function (FetchJob $job) use (&$ready, $join): bool {
       $ready[$job->key] = $job->path;
       return $join();
-    });
-    return !$stopped && $next > $last;
+    };
+    while (true) {
+      try {
+        $this->http_->FetchAll($more, $landed);
+        return !$stopped && $next > $last;
+      } catch (FragmentDenied $e) {
+        $this->RenewAccess($e->key);
+        // From the next one to join on: those that landed meanwhile are on
+        // disk and are taken from there.
+        [$queued, $ready] = [$next, []];
+      }
+    }
+  }
+
+  // A token in the manifest's address, or a session cookie, may expire in a
+  // long download or recording: the manifest is loaded again for fresh ones.
+  // Once for each fragment refused; a fragment refused again is tried
+  // --retries times and then fails as denied, so a server that refuses
+  // everything still ends the download.
+  private function RenewAccess(int $fragment): void
+  {
+    $this->renewed_[$fragment] = true;
+    $this->log_->Info("Access to fragment $fragment was refused; loading the manifest again");
+    $this->media_ = $this->LoadMedia(false, true);
   }
 
   private function JoinExisting(string $base): void

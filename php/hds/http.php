@@ -33,6 +33,9 @@ final class FetchJob
 {
   public int $tries = 0;
   public float $ready_at = 0.0;
+  // A refusal (HTTP 401 or 403) ends the job at once with FragmentDenied,
+  // for the caller to renew the access, instead of being tried again.
+  public bool $renew_on_denial = false;
 
   public function __construct(
     public int $key,
@@ -41,6 +44,14 @@ final class FetchJob
     public string $name
   ) {
   }
+}
+
+// A fragment refused (HTTP 401 or 403) by a server whose token or session
+// may have expired: the fragment numbered $key and those after it are to be
+// fetched with renewed access.
+final class FragmentDenied extends HdsError
+{
+  public int $key = 0;
 }
 
 // A fetch under way: the curl handle, the file it writes, and its job.
@@ -140,11 +151,7 @@ final class Http
         return $body;
       }
       if ($ok && ($status === 401 || $status === 403)) {
-        throw new HdsError(
-          "Access denied to the $what (HTTP $status): $url",
-          kExitFailure,
-          new FailureCause('denied', [$status, $what])
-        );
+        throw HdsError::Denied($status, $what, $url);
       }
       if (!$ok && in_array(curl_errno($h), self::kCertificateErrors, true)) {
         // No try can succeed: PHP's curl has no bundle to check the server by.
@@ -296,6 +303,15 @@ final class Http
     }
     @unlink($tmp);
     $this->log_->Debug("{$job->name} failed: $reason");
+    $denied = $result === CURLE_OK && ($status === 401 || $status === 403);
+    if ($denied && $job->renew_on_denial) {
+      $error = FragmentDenied::Denied($status, 'fragment', $job->url);
+      $error->key = $job->key;
+      return $error;
+    }
+    if ($job->tries >= $this->o_->retries && $denied) {
+      return HdsError::Denied($status, 'fragment', $job->url);
+    }
     if ($job->tries >= $this->o_->retries) {
       $state = $damaged ? 'damaged' : 'unavailable';
       // A damaged answer has no cause of its own in the status file.

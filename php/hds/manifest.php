@@ -24,10 +24,12 @@ final class Manifest
   public bool $live = false;
   public array $media = [];  // highest bitrate first
 
-  public static function Load(Http $http, string $url): Manifest
+  // $no_cache asks caches on the way for a fresh answer: a manifest loaded
+  // again is loaded for what has changed (a token, an inline live bootstrap).
+  public static function Load(Http $http, string $url, bool $no_cache = false): Manifest
   {
     RequireExtension('SimpleXML', 'php-xml');
-    $xml = self::ParseXml($http->Get($url, 'manifest', false, $final_url), $url);
+    $xml = self::ParseXml($http->Get($url, 'manifest', $no_cache, $final_url), $url);
     $m = new Manifest();
     // Relative addresses resolve against the address that answered, after
     // redirects (RFC 3986, 5.1.3). A query that the redirect brought is the
