@@ -7,6 +7,14 @@ declare(strict_types=1);
 const kLiveBacklog = 3;
 // A live stream that brings nothing new for this many polls is taken as ended.
 const kLiveIdlePolls = 10;
+// Live polls come one fragment's length apart, and half that while nothing new
+// comes, so that a fragment late at the server is caught soon. Never closer
+// than the floor: fragments are rarely shorter than a second or two, and a
+// bootstrap asked for more than twice a second would load the server (and its
+// rate limits) for an edge seen at most half a second sooner. Never further
+// than the ceiling: a bootstrap may claim any duration.
+const kLivePollFloor = 0.5;
+const kLivePollCeiling = 10.0;
 // Fragments handed out ahead of the next one to join, at least; a bootstrap
 // may claim billions, so they are made as the join moves on.
 const kFetchWindow = 32;
@@ -118,7 +126,7 @@ final class Downloader
     }
     if ($refresh) {
       // An inline bootstrap only changes with the manifest.
-      $this->media_ = $this->LoadMedia(false);
+      $this->media_ = $this->LoadMedia(false, true);
       $m = $this->media_;
     }
     return Bootstrap::Parse($m->bootstrap_data ?? '');
@@ -150,6 +158,7 @@ final class Downloader
     $edge = $bootstrap->LastFragment();
     $next = $this->o_->start ?? max($bootstrap->FirstFragment(), $edge - kLiveBacklog + 1);
     $this->log_->Info("Live stream: starting at fragment $next");
+    $polled_at = microtime(true);
     for ($idle = 0;;) {
       $next = $bootstrap->FragmentFrom($next);
       if ($next <= $edge) {
@@ -167,12 +176,33 @@ final class Downloader
       if (!$bootstrap->live || $bootstrap->HasEnded()) {
         return 'the live stream has ended';
       }
-      $this->status_->Sleep(min(4.0, max(0.25, $bootstrap->FragmentSeconds())));
+      // The time since the last poll counts: a download that took longer
+      // than the wait is followed by a poll at once.
+      $wait = min(kLivePollCeiling, $bootstrap->FragmentSeconds()) / ($idle > 0 ? 2 : 1);
+      $this->status_->Sleep($polled_at + max(kLivePollFloor, $wait) - microtime(true));
       if ($this->status_->StopRequested()) {
         return 'a stop was asked for';
       }
-      $bootstrap = $this->LoadBootstrap(true);
+      $polled_at = microtime(true);
+      $bootstrap = $this->RefreshBootstrap();
       $edge = $bootstrap->LastFragment();
+    }
+  }
+
+  // The bootstrap of a live stream, asked for anew. A token or session that
+  // expired has the bootstrap refused: the manifest is loaded again for fresh
+  // ones, and a second refusal ends the recording.
+  private function RefreshBootstrap(): Bootstrap
+  {
+    try {
+      return $this->LoadBootstrap(true);
+    } catch (HdsError $e) {
+      if ($e->Cause()->kind !== 'denied' || $this->media_->bootstrap_url === null) {
+        throw $e;
+      }
+      $this->log_->Info('Access to the bootstrap was refused; loading the manifest again');
+      $this->media_ = $this->LoadMedia(false, true);
+      return $this->LoadBootstrap(true);
     }
   }
 

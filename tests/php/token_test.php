@@ -40,6 +40,33 @@ foreach ($cases as $label => $extra) {
   $server->Stop();
 }
 
+// A live recording whose token lasts 6 fragments of 16: the bootstrap poll
+// that would list fragment 7 is refused, and so is the one for 13; each has
+// the manifest loaded again, and the recording goes on to the stream's end.
+$srv_dir = MakeStream('live', [
+  '--fragments', '16', '--frag-ms', '250', '--ts-offset', '36000000', '--live', '4:3:bit',
+  '--expire', '6',
+]);
+$server = new FixtureServer($srv_dir);
+$out_dir = TempFolder('live-out');
+[$rc, $out, $err] = RunHds(
+  ['--manifest', $server->Url('manifest.f4m'), '--outfile', 'live', '--delete'],
+  $out_dir,
+  90
+);
+Check(
+  $rc === 0 && str_contains($out, "Recording stopped: the live stream has ended\n")
+    && FragmentNumbers($server) === range(2, 16),
+  'a live recording renews its access when the bootstrap is refused, and records to the end',
+  "rc=$rc $out $err " . implode(',', FragmentNumbers($server))
+);
+Check(
+  count(array_filter($server->Requests(), fn($r) => $r === '/manifest.f4m')) === 3,
+  'the live recording loads the manifest once and again twice',
+  implode(' ', $server->Requests())
+);
+$server->Stop();
+
 // Every fragment refused: one renewal, then the fragment's --retries tries,
 // and the download fails as denied.
 $srv_dir = MakeStream('refused', ['--fragments', '4', '--expire', '0']);
