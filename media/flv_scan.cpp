@@ -13,6 +13,9 @@ namespace {
 // itself, so that a player never has to read far for one sample.
 constexpr std::uint32_t kRunBytes = 1 << 20;
 constexpr std::uint64_t kProgressStep = 1 << 20;
+// Sample descriptions a track may have: a stream that switches settings
+// more often than this is not one a player should be handed.
+constexpr std::size_t kMaxDescriptions = 64;
 
 enum class Step { kGoOn, kStop };
 
@@ -32,6 +35,7 @@ class Scanner {
   Step Video(const FlvTag& tag);
   Step VideoConfig(const FlvTag& tag);
   Step Aac(const FlvTag& tag, std::uint8_t packet_type);
+  Step AacConfigured(AacConfig config, std::uint32_t flv_ms);
   Step MpegAudio(const FlvTag& tag);
   Step Unsupported(SampleTable& table, const std::string& codec);
   Step Cut(const std::string& what, std::uint32_t flv_ms);
@@ -44,8 +48,6 @@ class Scanner {
   FlvReader& reader_;
   SampleTable video_{TrackKind::kVideo};
   SampleTable audio_{TrackKind::kAudio};
-  bool video_configured_ = false;
-  bool audio_configured_ = false;
   bool video_without_config_ = false;
   bool audio_without_config_ = false;
   std::vector<SampleRun> runs_;  // track 0 is video_, 1 audio_ until Finish
@@ -95,7 +97,7 @@ Step Scanner::Video(const FlvTag& tag) {
   if (tag.data_size < 5) return Step::kGoOn;
   if (head[1] == 0) return VideoConfig(tag);
   if (head[1] != 1) return Step::kGoOn;  // the end of the sequence
-  if (!video_configured_) {
+  if (video_.avc.empty()) {
     video_without_config_ = true;
     return Step::kGoOn;
   }
@@ -110,11 +112,25 @@ Step Scanner::VideoConfig(const FlvTag& tag) {
   const std::uint8_t* data = reader_.Peek(tag.data_offset, tag.data_size);
   std::optional<AvcConfig> config;
   if (data != nullptr) config = ParseAvcConfig(data + 5, tag.data_size - 5);
-  if (video_configured_ && config && config->record == video_.avc.record) return Step::kGoOn;
-  if (!video_.empty()) return Cut("the H.264 settings change", tag.timestamp);
-  if (!config) return Refuse("the H.264 settings in the FLV cannot be read");
-  video_.avc = std::move(*config);
-  video_configured_ = true;
+  if (!config) {
+    if (video_.empty()) return Refuse("the H.264 settings in the FLV cannot be read");
+    return Cut("the H.264 settings cannot be read", tag.timestamp);
+  }
+  // A header that repeats one already described is no change.
+  for (std::size_t i = 0; i < video_.avc.size(); ++i) {
+    if (video_.avc[i].record == config->record) {
+      video_.UseDescription(static_cast<std::uint32_t>(i));
+      return Step::kGoOn;
+    }
+  }
+  if (video_.empty()) {
+    // Headers that no packet used describe nothing.
+    video_.avc.clear();
+  } else if (video_.avc.size() >= kMaxDescriptions) {
+    return Cut("the H.264 settings change too often", tag.timestamp);
+  }
+  video_.avc.push_back(std::move(*config));
+  video_.UseDescription(static_cast<std::uint32_t>(video_.avc.size() - 1));
   return Step::kGoOn;
 }
 
@@ -126,22 +142,43 @@ Step Scanner::Aac(const FlvTag& tag, std::uint8_t packet_type) {
     const std::uint8_t* data = reader_.Peek(tag.data_offset, tag.data_size);
     std::optional<AacConfig> config;
     if (data != nullptr) config = ParseAudioSpecificConfig(data + 2, tag.data_size - 2);
-    if (audio_configured_ && config && config->bytes == audio_.aac.bytes) return Step::kGoOn;
-    if (!audio_.empty()) return Cut("the AAC settings change", tag.timestamp);
-    if (!config) return Refuse("the AAC settings in the FLV cannot be read");
-    audio_.aac = std::move(*config);
-    audio_.audio_codec = AudioCodec::kAac;
-    audio_.SetAudioClock(audio_.aac.sample_rate, 1024);
-    audio_configured_ = true;
-    return Step::kGoOn;
+    if (!config) {
+      if (audio_.empty()) return Refuse("the AAC settings in the FLV cannot be read");
+      return Cut("the AAC settings cannot be read", tag.timestamp);
+    }
+    return AacConfigured(std::move(*config), tag.timestamp);
   }
   if (packet_type != 1) return Step::kGoOn;
-  if (!audio_configured_) {
+  if (audio_.audio_codec != AudioCodec::kAac || audio_.aac.empty()) {
     audio_without_config_ = true;
     return Step::kGoOn;
   }
   if (tag.data_size > 2)
     Add(audio_, tag.data_offset + 2, tag.data_size - 2, tag.timestamp, 0, true);
+  return Step::kGoOn;
+}
+
+Step Scanner::AacConfigured(AacConfig config, std::uint32_t flv_ms) {
+  if (audio_.audio_codec == AudioCodec::kAac) {
+    for (std::size_t i = 0; i < audio_.aac.size(); ++i) {
+      if (audio_.aac[i].bytes == config.bytes) {
+        audio_.UseDescription(static_cast<std::uint32_t>(i));
+        return Step::kGoOn;
+      }
+    }
+  }
+  if (audio_.empty()) {
+    audio_.aac.clear();
+    audio_.audio_codec = AudioCodec::kAac;
+    audio_.SetAudioClock(config.sample_rate, 1024);
+  } else if (config.sample_rate != audio_.timescale()) {
+    // The track's clock counts the first rate's samples.
+    return Cut("the AAC sample rate changes", flv_ms);
+  } else if (audio_.aac.size() >= kMaxDescriptions) {
+    return Cut("the AAC settings change too often", flv_ms);
+  }
+  audio_.aac.push_back(std::move(config));
+  audio_.UseDescription(static_cast<std::uint32_t>(audio_.aac.size() - 1));
   return Step::kGoOn;
 }
 
@@ -160,7 +197,6 @@ Step Scanner::MpegAudio(const FlvTag& tag) {
     audio_.audio_codec = AudioCodec::kMpegAudio;
     audio_.mpeg_audio = *format;
     audio_.SetAudioClock(format->sample_rate, format->frame_samples);
-    audio_configured_ = true;
   } else if (format && (format->sample_rate != audio_.mpeg_audio.sample_rate ||
                         format->frame_samples != audio_.mpeg_audio.frame_samples)) {
     return Cut("the MP3's sample rate changes", tag.timestamp);
@@ -191,9 +227,10 @@ void Scanner::Add(SampleTable& table, std::uint64_t offset, std::uint32_t size,
                   std::uint32_t flv_ms, std::int32_t composition_ms, bool key) {
   if (!any_sample_) first_ms_ = flv_ms;
   any_sample_ = true;
-  table.Add(offset, size, flv_ms, composition_ms, key);
+  bool new_description = table.Add(offset, size, flv_ms, composition_ms, key);
   int track = &table == &video_ ? 0 : 1;
-  if (runs_.empty() || runs_.back().track != track || run_bytes_ + size > kRunBytes) {
+  if (runs_.empty() || runs_.back().track != track || run_bytes_ + size > kRunBytes ||
+      new_description) {
     runs_.push_back({track, 0});
     run_bytes_ = 0;
   }

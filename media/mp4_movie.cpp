@@ -79,8 +79,8 @@ void WriteTrack(Mp4BoxWriter& box, const SampleTable& track, std::uint32_t id,
   box.U16(video ? 0 : 0x0100);  // volume
   box.U16(0);
   box.UnityMatrix();
-  box.U32(video ? track.avc.width << 16 : 0);
-  box.U32(video ? track.avc.height << 16 : 0);
+  box.U32(video ? track.avc[0].width << 16 : 0);
+  box.U32(video ? track.avc[0].height << 16 : 0);
   box.End();
 
   if (placement.empty > 0 || placement.media_time > 0) {
@@ -184,8 +184,9 @@ Mp4Head BuildMp4Head(const std::vector<SampleTable>& tracks, const std::vector<S
   std::vector<std::vector<Mp4Chunk>> chunks(tracks.size());
   std::vector<std::size_t> next(tracks.size(), 0);
   for (const SampleRun& run : runs) {
-    Mp4Chunk chunk{head.payload_size, run.count};
-    const std::vector<Sample>& samples = tracks[run.track].samples();
+    const SampleTable& track = tracks[run.track];
+    Mp4Chunk chunk{head.payload_size, run.count, track.DescriptionOf(next[run.track])};
+    const std::vector<Sample>& samples = track.samples();
     for (std::uint32_t i = 0; i < run.count; ++i)
       head.payload_size += samples[next[run.track]++].size;
     chunks[run.track].push_back(chunk);

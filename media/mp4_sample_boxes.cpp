@@ -22,7 +22,7 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-void WriteEsds(Mp4BoxWriter& box, const SampleTable& track) {
+void WriteEsds(Mp4BoxWriter& box, const SampleTable& track, std::size_t description) {
   // bufferSizeDB is the largest sample; the bitrates are the average and
   // the fullest second.
   std::uint32_t largest = 0;
@@ -50,7 +50,7 @@ void WriteEsds(Mp4BoxWriter& box, const SampleTable& track) {
   PutU32(config, static_cast<std::uint32_t>(std::min<std::uint64_t>(fullest * 8, 0xffffffff)));
   PutU32(config, average);
   if (aac) {
-    std::vector<std::uint8_t> specific = Descriptor(0x05, track.aac.bytes);
+    std::vector<std::uint8_t> specific = Descriptor(0x05, track.aac[description].bytes);
     config.insert(config.end(), specific.begin(), specific.end());
   }
   std::vector<std::uint8_t> es = {0, 0, 0};  // ES_ID 0, no flags
@@ -64,42 +64,53 @@ void WriteEsds(Mp4BoxWriter& box, const SampleTable& track) {
   box.End();
 }
 
-void WriteSampleDescription(Mp4BoxWriter& box, const SampleTable& track) {
+void WriteVideoEntry(Mp4BoxWriter& box, const AvcConfig& avc) {
+  box.Open("avc1");
+  box.Zeros(6);
+  box.U16(1);  // data_reference_index
+  box.Zeros(16);
+  box.U16(avc.width);
+  box.U16(avc.height);
+  box.U32(0x00480000);  // 72 dpi
+  box.U32(0x00480000);
+  box.U32(0);
+  box.U16(1);     // frame_count
+  box.Zeros(32);  // compressorname
+  box.U16(0x18);  // depth
+  box.U16(0xffff);
+  box.Open("avcC");
+  box.Bytes(avc.record.data(), avc.record.size());
+  box.End();
+  box.End();
+}
+
+void WriteAudioEntry(Mp4BoxWriter& box, const SampleTable& track, std::size_t description) {
+  bool aac = track.audio_codec == AudioCodec::kAac;
+  std::uint32_t channels = aac ? track.aac[description].channels : track.mpeg_audio.channels;
+  std::uint32_t rate = aac ? track.aac[description].output_rate : track.mpeg_audio.sample_rate;
+  box.Open("mp4a");
+  box.Zeros(6);
+  box.U16(1);  // data_reference_index
+  box.Zeros(8);
+  box.U16(channels);
+  box.U16(16);  // sample size
+  box.U32(0);
+  // 16.16 fixed point: a rate past 65535 does not fit, and esds has it.
+  box.U32(rate < 0x10000 ? rate << 16 : 0);
+  WriteEsds(box, track, description);
+  box.End();
+}
+
+void WriteSampleDescriptions(Mp4BoxWriter& box, const SampleTable& track) {
   box.OpenFull("stsd", 0, 0);
-  box.U32(1);
-  if (track.kind() == TrackKind::kVideo) {
-    box.Open("avc1");
-    box.Zeros(6);
-    box.U16(1);  // data_reference_index
-    box.Zeros(16);
-    box.U16(track.avc.width);
-    box.U16(track.avc.height);
-    box.U32(0x00480000);  // 72 dpi
-    box.U32(0x00480000);
-    box.U32(0);
-    box.U16(1);     // frame_count
-    box.Zeros(32);  // compressorname
-    box.U16(0x18);  // depth
-    box.U16(0xffff);
-    box.Open("avcC");
-    box.Bytes(track.avc.record.data(), track.avc.record.size());
-    box.End();
-    box.End();
-  } else {
-    bool aac = track.audio_codec == AudioCodec::kAac;
-    std::uint32_t channels = aac ? track.aac.channels : track.mpeg_audio.channels;
-    std::uint32_t rate = aac ? track.aac.output_rate : track.mpeg_audio.sample_rate;
-    box.Open("mp4a");
-    box.Zeros(6);
-    box.U16(1);  // data_reference_index
-    box.Zeros(8);
-    box.U16(channels);
-    box.U16(16);  // sample size
-    box.U32(0);
-    // 16.16 fixed point: a rate past 65535 does not fit, and esds has it.
-    box.U32(rate < 0x10000 ? rate << 16 : 0);
-    WriteEsds(box, track);
-    box.End();
+  std::size_t count = track.DescriptionCount();
+  box.U32(static_cast<std::uint32_t>(count));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (track.kind() == TrackKind::kVideo) {
+      WriteVideoEntry(box, track.avc[i]);
+    } else {
+      WriteAudioEntry(box, track, i);
+    }
   }
   box.End();
 }
@@ -157,18 +168,23 @@ void WriteSyncSamples(Mp4BoxWriter& box, const SampleTable& track) {
 
 void WriteChunkTables(Mp4BoxWriter& box, const std::vector<Mp4Chunk>& chunks, std::uint64_t base,
                       bool co64) {
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;  // first chunk, samples
+  struct Entry {
+    std::uint32_t first_chunk, samples, description;
+  };
+  std::vector<Entry> entries;
   for (std::size_t i = 0; i < chunks.size(); ++i) {
-    if (entries.empty() || entries.back().second != chunks[i].count) {
-      entries.push_back({static_cast<std::uint32_t>(i + 1), chunks[i].count});
+    if (entries.empty() || entries.back().samples != chunks[i].count ||
+        entries.back().description != chunks[i].description) {
+      entries.push_back(
+          {static_cast<std::uint32_t>(i + 1), chunks[i].count, chunks[i].description});
     }
   }
   box.OpenFull("stsc", 0, 0);
   box.U32(static_cast<std::uint32_t>(entries.size()));
-  for (const auto& [first, count] : entries) {
-    box.U32(first);
-    box.U32(count);
-    box.U32(1);  // sample_description_index
+  for (const Entry& entry : entries) {
+    box.U32(entry.first_chunk);
+    box.U32(entry.samples);
+    box.U32(entry.description + 1);  // sample_description_index counts from 1
   }
   box.End();
   box.OpenFull(co64 ? "co64" : "stco", 0, 0);
@@ -201,7 +217,7 @@ void WriteSampleSizes(Mp4BoxWriter& box, const SampleTable& track) {
 void WriteSampleTableBox(Mp4BoxWriter& box, const SampleTable& track,
                          const std::vector<Mp4Chunk>& chunks, std::uint64_t base, bool co64) {
   box.Open("stbl");
-  WriteSampleDescription(box, track);
+  WriteSampleDescriptions(box, track);
   WriteTimeToSample(box, track);
   WriteCompositionOffsets(box, track);
   WriteSyncSamples(box, track);

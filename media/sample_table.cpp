@@ -1,10 +1,11 @@
 #include "media/sample_table.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace media {
 
-void SampleTable::Add(std::uint64_t flv_offset, std::uint32_t size, std::uint32_t flv_ms,
+bool SampleTable::Add(std::uint64_t flv_offset, std::uint32_t size, std::uint32_t flv_ms,
                       std::int32_t composition_ms, bool key) {
   if (samples_.empty()) first_ms_ = flv_ms;
   std::int64_t since_first = static_cast<std::int64_t>(flv_ms) - first_ms_;
@@ -31,7 +32,24 @@ void SampleTable::Add(std::uint64_t flv_offset, std::uint32_t size, std::uint32_
           : 0;
   sample.size = size;
   sample.key = key;
+  bool starts = description_starts_.empty() || description_starts_.back().second != description_;
+  if (starts) description_starts_.push_back({samples_.size(), description_});
   samples_.push_back(sample);
+  return starts;
+}
+
+std::uint32_t SampleTable::DescriptionOf(std::size_t sample) const {
+  auto after =
+      std::upper_bound(description_starts_.begin(), description_starts_.end(), sample,
+                       [](std::size_t index, const std::pair<std::size_t, std::uint32_t>& start) {
+                         return index < start.first;
+                       });
+  return after == description_starts_.begin() ? 0 : std::prev(after)->second;
+}
+
+std::size_t SampleTable::DescriptionCount() const {
+  if (kind_ == TrackKind::kVideo) return avc.size();
+  return audio_codec == AudioCodec::kAac ? aac.size() : 1;
 }
 
 std::uint32_t SampleTable::Duration(std::size_t index) const {

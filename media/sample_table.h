@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "media/codec_config.h"
@@ -41,9 +42,18 @@ class SampleTable {
 
   // Adds a packet at the FLV time `flv_ms` with its composition offset in
   // milliseconds. Times that go back are held at the last one, since an MP4
-  // decodes in order.
-  void Add(std::uint64_t flv_offset, std::uint32_t size, std::uint32_t flv_ms,
+  // decodes in order. True when the packet is the first under its sample
+  // description (a chunk must not hold samples of two).
+  bool Add(std::uint64_t flv_offset, std::uint32_t size, std::uint32_t flv_ms,
            std::int32_t composition_ms, bool key);
+
+  // The sample description (an index of `avc` or `aac`) of the packets added
+  // from now on.
+  void UseDescription(std::uint32_t index) { description_ = index; }
+  // The description of a sample, as its index in `avc` or `aac`.
+  std::uint32_t DescriptionOf(std::size_t sample) const;
+  // How many sample descriptions the track has.
+  std::size_t DescriptionCount() const;
 
   const std::vector<Sample>& samples() const { return samples_; }
   bool empty() const { return samples_.empty(); }
@@ -58,10 +68,11 @@ class SampleTable {
   // first frame's composition offset when B-frames come first).
   std::int64_t FirstPresentation() const;
 
-  // The description: exactly one of these applies, by kind and codec.
-  AvcConfig avc;
+  // The sample descriptions, by kind and codec: every AVC sequence header
+  // or AAC config the packets use, in the order they first do; MP3 has one.
+  std::vector<AvcConfig> avc;
   AudioCodec audio_codec = AudioCodec::kAac;
-  AacConfig aac;
+  std::vector<AacConfig> aac;
   MpegAudioFormat mpeg_audio;
 
  private:
@@ -70,6 +81,10 @@ class SampleTable {
   std::uint32_t frame_samples_ = 0;
   std::uint32_t first_ms_ = 0;
   std::vector<Sample> samples_;
+  std::uint32_t description_ = 0;
+  // The first sample under each description that differs from the one
+  // before, with that description.
+  std::vector<std::pair<std::size_t, std::uint32_t>> description_starts_;
 };
 
 }  // namespace media

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/media/remux_checks.h"
@@ -93,13 +94,14 @@ TEST_F(RemuxTest, RealH264WithBFramesAndMp3GoOverPacketForPacket) {
 
   const Mp4Track* video = TrackOf(mp4, "vide");
   ASSERT_NE(video, nullptr);
-  EXPECT_EQ(video->sample_entry, "avc1");
-  EXPECT_EQ(video->avc_config, AvcRecord(tags));
+  ASSERT_EQ(video->entries.size(), 1u);
+  EXPECT_EQ(video->entries[0].type, "avc1");
+  EXPECT_EQ(video->entries[0].avc_config, AvcRecord(tags));
   // 176x112 in macroblocks, cropped to 100 lines by the SPS.
   EXPECT_EQ(video->width, 176u);
   EXPECT_EQ(video->height, 100u);
-  EXPECT_EQ(video->entry_width, 176u);
-  EXPECT_EQ(video->entry_height, 100u);
+  EXPECT_EQ(video->entries[0].width, 176u);
+  EXPECT_EQ(video->entries[0].height, 100u);
   EXPECT_EQ(video->timescale, 1000u);
   EXPECT_EQ(video->ctts_version, 0);
   EXPECT_TRUE(video->has_stss);
@@ -107,10 +109,11 @@ TEST_F(RemuxTest, RealH264WithBFramesAndMp3GoOverPacketForPacket) {
 
   const Mp4Track* audio = TrackOf(mp4, "soun");
   ASSERT_NE(audio, nullptr);
-  EXPECT_EQ(audio->sample_entry, "mp4a");
-  EXPECT_EQ(audio->object_type, 0x6bu);  // MPEG-1 audio
+  ASSERT_EQ(audio->entries.size(), 1u);
+  EXPECT_EQ(audio->entries[0].type, "mp4a");
+  EXPECT_EQ(audio->entries[0].object_type, 0x6bu);  // MPEG-1 audio
   EXPECT_EQ(audio->timescale, 44100u);
-  EXPECT_EQ(audio->channels, 1u);
+  EXPECT_EQ(audio->entries[0].channels, 1u);
   for (const Mp4Sample& sample : audio->samples) EXPECT_EQ(sample.duration, 1152u);
 }
 
@@ -124,11 +127,12 @@ TEST_F(RemuxTest, AacTakesItsRateAndChannelsFromItsConfigNotFromTheTag) {
   ExpectSamePackets(MediaPackets(tags), file_, mp4);
   const Mp4Track* audio = TrackOf(mp4, "soun");
   ASSERT_NE(audio, nullptr);
-  EXPECT_EQ(audio->object_type, 0x40u);
-  EXPECT_EQ(audio->audio_config, config);
+  ASSERT_EQ(audio->entries.size(), 1u);
+  EXPECT_EQ(audio->entries[0].object_type, 0x40u);
+  EXPECT_EQ(audio->entries[0].audio_config, config);
   EXPECT_EQ(audio->timescale, 48000u);
-  EXPECT_EQ(audio->sample_rate, 48000u);
-  EXPECT_EQ(audio->channels, 1u);
+  EXPECT_EQ(audio->entries[0].sample_rate, 48000u);
+  EXPECT_EQ(audio->entries[0].channels, 1u);
   // Millisecond times round 1024/48 ms; the durations are exact frames.
   for (const Mp4Sample& sample : audio->samples) EXPECT_EQ(sample.duration, 1024u);
 }
@@ -175,45 +179,95 @@ TEST_F(RemuxTest, AudioOnly) {
     ExpectSamePackets(MediaPackets(c.tags), file_, mp4);
     ASSERT_EQ(mp4.tracks.size(), 1u);
     EXPECT_EQ(mp4.tracks[0].timescale, c.timescale);
-    EXPECT_EQ(mp4.tracks[0].object_type, c.object_type);
+    EXPECT_EQ(mp4.tracks[0].entries.at(0).object_type, c.object_type);
     EXPECT_TRUE(mp4.tracks[0].edits.empty());
   }
 }
 
-TEST_F(RemuxTest, ChangedSettingsEndTheMp4ThereAndRepeatedOnesDoNot) {
+// The sample description each packet of a kind should name (from 1): the
+// sequence headers in the order they first appear, a repeat naming the same.
+std::vector<std::uint32_t> ExpectedDescriptions(const std::vector<FlvTagData>& tags, int type) {
+  std::vector<Bytes> headers;
+  std::uint32_t current = 0;
+  std::vector<std::uint32_t> descriptions;
+  for (const FlvTagData& tag : tags) {
+    if (tag.type != type) continue;
+    if (tag.data[1] == 0) {
+      Bytes header(tag.data.begin() + (type == 9 ? 5 : 2), tag.data.end());
+      auto known = std::find(headers.begin(), headers.end(), header);
+      current = static_cast<std::uint32_t>(known - headers.begin()) + 1;
+      if (known == headers.end()) headers.push_back(header);
+    } else {
+      descriptions.push_back(current);
+    }
+  }
+  return descriptions;
+}
+
+TEST_F(RemuxTest, ChangedSettingsGetASampleDescriptionOfTheirOwn) {
   std::vector<FlvTagData> video = VideoTags();
-  Bytes other_level = AvcRecord(video);
+  Bytes first = AvcRecord(video);
+  Bytes other_level = first;
   other_level[3] ^= 1;  // the level byte of the record
   const Bytes aac = {0x12, 0x10};
   std::vector<FlvTagData> with_audio = Interleave(video, AacTags(aac, 44100, 80));
   struct Case {
     const char* name;
-    FlvTagData header;
-    bool cut;
-    const char* reason;
+    std::vector<FlvTagData> headers;
+    std::size_t video_entries, audio_entries;
   };
   const Case cases[] = {
-      {"same H.264 header", AvcSequenceHeader(1000, AvcRecord(video)), false, ""},
-      {"same AAC header", AacSequenceHeader(1000, aac), false, ""},
-      {"new H.264 header", AvcSequenceHeader(1000, other_level), true,
-       "the H.264 settings change at 0:00:01, where the MP4 ends"},
-      {"new AAC header", AacSequenceHeader(1000, {0x11, 0x90}), true,
-       "the AAC settings change at 0:00:01, where the MP4 ends"},
+      {"same H.264 header", {AvcSequenceHeader(1000, first)}, 1, 1},
+      {"same AAC header", {AacSequenceHeader(1000, aac)}, 1, 1},
+      {"new H.264 header", {AvcSequenceHeader(1000, other_level)}, 2, 1},
+      {"new H.264 header, then the first again",
+       {AvcSequenceHeader(1000, other_level), AvcSequenceHeader(1500, first)},
+       2,
+       1},
+      {"new AAC header, same rate", {AacSequenceHeader(1000, {0x12, 0x08})}, 1, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<FlvTagData> tags = with_audio;
-    auto at = std::find_if(tags.begin(), tags.end(),
-                           [](const FlvTagData& tag) { return tag.timestamp >= 1000; });
-    std::size_t before = static_cast<std::size_t>(at - tags.begin());
-    tags.insert(at, c.header);
+    for (const FlvTagData& header : c.headers) {
+      auto at = std::find_if(tags.begin(), tags.end(), [&](const FlvTagData& tag) {
+        return tag.timestamp >= header.timestamp;
+      });
+      tags.insert(at, header);
+    }
     media::RemuxOutcome outcome = Remux(tags);
     ASSERT_TRUE(outcome.written) << outcome.reason;
-    EXPECT_EQ(outcome.cut_short, c.cut);
-    EXPECT_EQ(outcome.reason, c.reason);
-    if (c.cut) tags.resize(before);
-    ExpectSamePackets(MediaPackets(tags), file_, Read());
+    EXPECT_FALSE(outcome.cut_short);
+    EXPECT_EQ(outcome.reason, "");
+    Mp4File mp4 = Read();
+    ExpectSamePackets(MediaPackets(tags), file_, mp4);
+    for (const auto& [handler, type, entries] :
+         {std::tuple{"vide", 9, c.video_entries}, std::tuple{"soun", 8, c.audio_entries}}) {
+      const Mp4Track* track = TrackOf(mp4, handler);
+      ASSERT_NE(track, nullptr);
+      EXPECT_EQ(track->entries.size(), entries);
+      std::vector<std::uint32_t> descriptions;
+      for (const Mp4Sample& sample : track->samples) descriptions.push_back(sample.description);
+      EXPECT_EQ(descriptions, ExpectedDescriptions(tags, type)) << handler;
+    }
+    if (c.video_entries == 2) {
+      EXPECT_EQ(TrackOf(mp4, "vide")->entries[1].avc_config, other_level);
+    }
   }
+}
+
+TEST_F(RemuxTest, AnAacRateChangeEndsTheMp4There) {
+  std::vector<FlvTagData> tags = Interleave(VideoTags(), AacTags({0x12, 0x10}, 44100, 80));
+  auto at = std::find_if(tags.begin(), tags.end(),
+                         [](const FlvTagData& tag) { return tag.timestamp >= 1000; });
+  std::size_t before = static_cast<std::size_t>(at - tags.begin());
+  tags.insert(at, AacSequenceHeader(1000, {0x11, 0x90}));  // 48 kHz
+  media::RemuxOutcome outcome = Remux(tags);
+  ASSERT_TRUE(outcome.written) << outcome.reason;
+  EXPECT_TRUE(outcome.cut_short);
+  EXPECT_EQ(outcome.reason, "the AAC sample rate changes at 0:00:01, where the MP4 ends");
+  tags.resize(before);
+  ExpectSamePackets(MediaPackets(tags), file_, Read());
 }
 
 TEST_F(RemuxTest, StoppedRecordingLosesOnlyItsCutLastTag) {

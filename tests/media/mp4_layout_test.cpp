@@ -12,13 +12,15 @@ using testing_support::ParseMp4;
 // shows where each chunk must lie.
 std::vector<media::SampleTable> Tracks(std::uint32_t video_size, int samples) {
   media::SampleTable video(media::TrackKind::kVideo);
-  video.avc.record = {1, 0x64, 0, 0x1e, 0xff, 0xe0, 0};
-  video.avc.width = 640;
-  video.avc.height = 360;
+  video.avc.resize(1);
+  video.avc[0].record = {1, 0x64, 0, 0x1e, 0xff, 0xe0, 0};
+  video.avc[0].width = 640;
+  video.avc[0].height = 360;
   media::SampleTable audio(media::TrackKind::kAudio);
-  audio.aac.bytes = {0x12, 0x10};
-  audio.aac.sample_rate = audio.aac.output_rate = 44100;
-  audio.aac.channels = 2;
+  audio.aac.resize(1);
+  audio.aac[0].bytes = {0x12, 0x10};
+  audio.aac[0].sample_rate = audio.aac[0].output_rate = 44100;
+  audio.aac[0].channels = 2;
   audio.SetAudioClock(44100, 1024);
   std::uint64_t offset = 0;
   for (int i = 0; i < samples; ++i) {

@@ -1,5 +1,6 @@
 #include "tests/support/mp4_file.h"
 
+#include <array>
 #include <stdexcept>
 
 namespace testing_support {
@@ -42,7 +43,8 @@ class Cursor {
 };
 
 struct Tables {
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> stts, stsc;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> stts;
+  std::vector<std::array<std::uint32_t, 3>> stsc;
   std::vector<std::pair<std::uint32_t, std::int64_t>> ctts;
   std::vector<std::uint32_t> stss, sizes;
   std::vector<std::uint64_t> chunks;
@@ -58,7 +60,7 @@ std::uint32_t DescriptorLength(Cursor& c) {
   return length;
 }
 
-void ReadEsds(Cursor& c, Mp4Track& track) {
+void ReadEsds(Cursor& c, Mp4SampleEntry& track) {
   c.U32();  // version, flags
   if (c.U8() != 3) throw std::runtime_error("esds without ES_Descriptor");
   DescriptorLength(c);
@@ -71,20 +73,20 @@ void ReadEsds(Cursor& c, Mp4Track& track) {
   if (c.at() < end && c.U8() == 5) track.audio_config = c.Take(DescriptorLength(c));
 }
 
-void ReadSampleEntry(Cursor& c, Mp4Track& track) {
+void ReadSampleEntry(Cursor& c, Mp4SampleEntry& track) {
   std::uint64_t size = c.U32();
-  track.sample_entry = c.Type();
+  track.type = c.Type();
   std::uint64_t end = c.at() + size - 8;
   c.Skip(8);
-  if (track.sample_entry == "avc1") {
+  if (track.type == "avc1") {
     c.Skip(16);
-    track.entry_width = c.U16();
-    track.entry_height = c.U16();
+    track.width = c.U16();
+    track.height = c.U16();
     c.Skip(50);
     std::uint64_t box = c.U32();
     if (c.Type() != "avcC") throw std::runtime_error("avc1 without avcC");
     track.avc_config = c.Take(box - 8);
-  } else if (track.sample_entry == "mp4a") {
+  } else if (track.type == "mp4a") {
     c.Skip(8);
     track.channels = c.U16();
     c.Skip(6);
@@ -138,8 +140,11 @@ void ReadLeaf(Cursor& c, const std::string& type, Mp4File& file, Mp4Track* track
     track->handler = c.Type();
   } else if (type == "stsd") {
     c.Skip(4);
-    track->entry_count = c.U32();
-    ReadSampleEntry(c, *track);
+    std::uint32_t count = c.U32();
+    for (std::uint32_t i = 0; i < count; ++i) {
+      track->entries.emplace_back();
+      ReadSampleEntry(c, track->entries.back());
+    }
   } else if (type == "stts" || type == "stsc" || type == "ctts") {
     int version = c.U8();
     c.Get(3);
@@ -153,10 +158,7 @@ void ReadLeaf(Cursor& c, const std::string& type, Mp4File& file, Mp4Track* track
         t->ctts.push_back({first, version ? static_cast<std::int32_t>(second)
                                           : static_cast<std::int64_t>(second)});
       }
-      if (type == "stsc") {
-        t->stsc.push_back({first, second});
-        c.U32();
-      }
+      if (type == "stsc") t->stsc.push_back({first, second, c.U32()});
     }
   } else if (type == "stss") {
     track->has_stss = true;
@@ -206,13 +208,21 @@ void BuildSamples(Mp4Track& track, const Tables& t) {
   std::size_t sample = 0;
   for (std::size_t chunk = 0; chunk < t.chunks.size(); ++chunk) {
     std::uint32_t per_chunk = 0;
-    for (auto [first, n] : t.stsc) {
-      if (first <= chunk + 1) per_chunk = n;
+    std::uint32_t description = 0;
+    for (auto [first, n, index] : t.stsc) {
+      if (first <= chunk + 1) {
+        per_chunk = n;
+        description = index;
+      }
+    }
+    if (description == 0 || description > track.entries.size()) {
+      throw std::runtime_error("a chunk names no sample description");
     }
     std::uint64_t offset = t.chunks[chunk];
     for (std::uint32_t k = 0; k < per_chunk; ++k, ++sample) {
       if (sample >= count) throw std::runtime_error("the chunks hold more samples than stsz");
       track.samples[sample].offset = offset;
+      track.samples[sample].description = description;
       offset += track.samples[sample].size;
     }
   }

@@ -16,6 +16,19 @@ struct Mp4Sample {
   std::int64_t composition_offset = 0;
   std::uint32_t duration = 0;
   bool key = false;
+  std::uint32_t description = 0;  // stsc's sample_description_index
+};
+
+// One entry of stsd.
+struct Mp4SampleEntry {
+  std::string type;  // avc1, mp4a
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t channels = 0;
+  std::uint32_t sample_rate = 0;
+  Bytes avc_config;
+  std::uint32_t object_type = 0;  // esds
+  Bytes audio_config;             // esds's DecoderSpecificInfo
 };
 
 struct Mp4Edit {
@@ -30,15 +43,7 @@ struct Mp4Track {
   std::uint32_t height = 0;
   std::uint32_t timescale = 0;
   std::uint64_t media_duration = 0;
-  std::string sample_entry;  // avc1, mp4a
-  std::uint32_t entry_count = 0;
-  std::uint32_t entry_width = 0;
-  std::uint32_t entry_height = 0;
-  std::uint32_t channels = 0;
-  std::uint32_t sample_rate = 0;
-  Bytes avc_config;
-  std::uint32_t object_type = 0;  // esds
-  Bytes audio_config;             // esds's DecoderSpecificInfo
+  std::vector<Mp4SampleEntry> entries;
   std::vector<Mp4Edit> edits;
   int ctts_version = -1;  // -1: no ctts
   bool has_stss = false;
