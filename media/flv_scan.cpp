@@ -21,7 +21,8 @@ enum class Step { kGoOn, kStop };
 
 class Scanner {
  public:
-  explicit Scanner(FlvReader& reader) : reader_(reader) {}
+  Scanner(FlvReader& reader, SettingsChange settings_change)
+      : reader_(reader), settings_change_(settings_change) {}
 
   Step Tag(const FlvTag& tag);
   Step Damaged();
@@ -46,6 +47,7 @@ class Scanner {
   }
 
   FlvReader& reader_;
+  SettingsChange settings_change_;
   SampleTable video_{TrackKind::kVideo};
   SampleTable audio_{TrackKind::kAudio};
   bool video_without_config_ = false;
@@ -126,6 +128,8 @@ Step Scanner::VideoConfig(const FlvTag& tag) {
   if (video_.empty()) {
     // Headers that no packet used describe nothing.
     video_.avc.clear();
+  } else if (settings_change_ == SettingsChange::kEndTheMp4) {
+    return Cut("the H.264 settings change", tag.timestamp);
   } else if (video_.avc.size() >= kMaxDescriptions) {
     return Cut("the H.264 settings change too often", tag.timestamp);
   }
@@ -171,6 +175,8 @@ Step Scanner::AacConfigured(AacConfig config, std::uint32_t flv_ms) {
     audio_.aac.clear();
     audio_.audio_codec = AudioCodec::kAac;
     audio_.SetAudioClock(config.sample_rate, 1024);
+  } else if (settings_change_ == SettingsChange::kEndTheMp4) {
+    return Cut("the AAC settings change", flv_ms);
   } else if (config.sample_rate != audio_.timescale()) {
     // The track's clock counts the first rate's samples.
     return Cut("the AAC sample rate changes", flv_ms);
@@ -269,8 +275,9 @@ FlvScan Scanner::Finish() {
 
 }  // namespace
 
-std::optional<FlvScan> ScanFlv(FlvReader& reader, const RemuxProgress& progress) {
-  Scanner scanner(reader);
+std::optional<FlvScan> ScanFlv(FlvReader& reader, const RemuxProgress& progress,
+                               SettingsChange settings_change) {
+  Scanner scanner(reader, settings_change);
   std::uint64_t reported = 0;
   for (;;) {
     if (progress && reader.next_tag() >= reported + kProgressStep) {

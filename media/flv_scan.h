@@ -32,6 +32,7 @@ struct FlvScan {
 // Reads every tag header of an opened FLV and the codec settings; `progress`
 // hears of the bytes read (as half of the whole remux). nullopt when it says
 // stop.
-std::optional<FlvScan> ScanFlv(FlvReader& reader, const RemuxProgress& progress);
+std::optional<FlvScan> ScanFlv(FlvReader& reader, const RemuxProgress& progress,
+                               SettingsChange settings_change);
 
 }  // namespace media

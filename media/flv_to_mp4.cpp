@@ -58,7 +58,7 @@ bool PutInPlace(const std::string& temporary, const std::string& path) {
 }  // namespace
 
 RemuxOutcome RemuxFlvToMp4(const std::string& flv_path, const std::string& mp4_path,
-                           const RemuxProgress& progress) {
+                           const RemuxProgress& progress, SettingsChange settings_change) {
   FlvReader reader(kScanBuffer);
   switch (reader.Open(flv_path)) {
     case FlvReader::Opened::kCannotRead:
@@ -68,7 +68,7 @@ RemuxOutcome RemuxFlvToMp4(const std::string& flv_path, const std::string& mp4_p
     case FlvReader::Opened::kOk:
       break;
   }
-  std::optional<FlvScan> scan = ScanFlv(reader, progress);
+  std::optional<FlvScan> scan = ScanFlv(reader, progress, settings_change);
   if (!scan) return Failed("the remux was stopped");
   if (scan->tracks.empty()) return Failed(scan->reason);
   Mp4Head head = BuildMp4Head(scan->tracks, scan->runs);

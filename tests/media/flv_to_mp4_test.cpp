@@ -59,9 +59,11 @@ class RemuxTest : public ::testing::Test {
   fs::path In() const { return folder_.Native("in.flv"); }
   fs::path Out() const { return folder_.Native("out.mp4"); }
 
-  media::RemuxOutcome Remux(const std::vector<FlvTagData>& tags) {
+  media::RemuxOutcome Remux(
+      const std::vector<FlvTagData>& tags,
+      media::SettingsChange settings_change = media::SettingsChange::kEndTheMp4) {
     WriteFile(In(), FlvBytes(tags));
-    return media::RemuxFlvToMp4(In().string(), Out().string());
+    return media::RemuxFlvToMp4(In().string(), Out().string(), {}, settings_change);
   }
 
   // The MP4, read; its bytes stay in file_ for the payloads.
@@ -204,21 +206,60 @@ std::vector<std::uint32_t> ExpectedDescriptions(const std::vector<FlvTagData>& t
   return descriptions;
 }
 
-TEST_F(RemuxTest, ChangedSettingsGetASampleDescriptionOfTheirOwn) {
-  std::vector<FlvTagData> video = VideoTags();
-  Bytes first = AvcRecord(video);
+// The x264 video with AAC, and these tags put in at their times.
+std::vector<FlvTagData> WithHeaders(const std::vector<FlvTagData>& headers, std::size_t* before) {
+  std::vector<FlvTagData> tags = Interleave(VideoTags(), AacTags({0x12, 0x10}, 44100, 80));
+  for (const FlvTagData& header : headers) {
+    auto at = std::find_if(tags.begin(), tags.end(), [&](const FlvTagData& tag) {
+      return tag.timestamp >= header.timestamp;
+    });
+    if (before != nullptr && header.timestamp == headers[0].timestamp) {
+      *before = static_cast<std::size_t>(at - tags.begin());
+    }
+    tags.insert(at, header);
+  }
+  return tags;
+}
+
+TEST_F(RemuxTest, ChangedSettingsEndTheMp4ThereAndRepeatedOnesDoNot) {
+  Bytes first = AvcRecord(VideoTags());
   Bytes other_level = first;
   other_level[3] ^= 1;  // the level byte of the record
-  const Bytes aac = {0x12, 0x10};
-  std::vector<FlvTagData> with_audio = Interleave(video, AacTags(aac, 44100, 80));
+  struct Case {
+    FlvTagData header;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {AvcSequenceHeader(1000, first), ""},
+      {AacSequenceHeader(1000, {0x12, 0x10}), ""},
+      {AvcSequenceHeader(1000, other_level),
+       "the H.264 settings change at 0:00:01, where the MP4 ends"},
+      {AacSequenceHeader(1000, {0x12, 0x08}),
+       "the AAC settings change at 0:00:01, where the MP4 ends"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::size_t before = 0;
+    std::vector<FlvTagData> tags = WithHeaders({c.header}, &before);
+    media::RemuxOutcome outcome = Remux(tags);
+    ASSERT_TRUE(outcome.written) << outcome.reason;
+    EXPECT_EQ(outcome.cut_short, *c.reason != 0);
+    EXPECT_EQ(outcome.reason, c.reason);
+    if (outcome.cut_short) tags.resize(before);
+    ExpectSamePackets(MediaPackets(tags), file_, Read());
+  }
+}
+
+TEST_F(RemuxTest, ChangedSettingsCanGetASampleDescriptionOfTheirOwn) {
+  Bytes first = AvcRecord(VideoTags());
+  Bytes other_level = first;
+  other_level[3] ^= 1;
   struct Case {
     const char* name;
     std::vector<FlvTagData> headers;
     std::size_t video_entries, audio_entries;
   };
   const Case cases[] = {
-      {"same H.264 header", {AvcSequenceHeader(1000, first)}, 1, 1},
-      {"same AAC header", {AacSequenceHeader(1000, aac)}, 1, 1},
       {"new H.264 header", {AvcSequenceHeader(1000, other_level)}, 2, 1},
       {"new H.264 header, then the first again",
        {AvcSequenceHeader(1000, other_level), AvcSequenceHeader(1500, first)},
@@ -228,14 +269,8 @@ TEST_F(RemuxTest, ChangedSettingsGetASampleDescriptionOfTheirOwn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<FlvTagData> tags = with_audio;
-    for (const FlvTagData& header : c.headers) {
-      auto at = std::find_if(tags.begin(), tags.end(), [&](const FlvTagData& tag) {
-        return tag.timestamp >= header.timestamp;
-      });
-      tags.insert(at, header);
-    }
-    media::RemuxOutcome outcome = Remux(tags);
+    std::vector<FlvTagData> tags = WithHeaders(c.headers, nullptr);
+    media::RemuxOutcome outcome = Remux(tags, media::SettingsChange::kNewSampleDescription);
     ASSERT_TRUE(outcome.written) << outcome.reason;
     EXPECT_FALSE(outcome.cut_short);
     EXPECT_EQ(outcome.reason, "");
@@ -254,15 +289,11 @@ TEST_F(RemuxTest, ChangedSettingsGetASampleDescriptionOfTheirOwn) {
       EXPECT_EQ(TrackOf(mp4, "vide")->entries[1].avc_config, other_level);
     }
   }
-}
 
-TEST_F(RemuxTest, AnAacRateChangeEndsTheMp4There) {
-  std::vector<FlvTagData> tags = Interleave(VideoTags(), AacTags({0x12, 0x10}, 44100, 80));
-  auto at = std::find_if(tags.begin(), tags.end(),
-                         [](const FlvTagData& tag) { return tag.timestamp >= 1000; });
-  std::size_t before = static_cast<std::size_t>(at - tags.begin());
-  tags.insert(at, AacSequenceHeader(1000, {0x11, 0x90}));  // 48 kHz
-  media::RemuxOutcome outcome = Remux(tags);
+  // The audio's clock counts samples at the first rate: a new rate ends it.
+  std::size_t before = 0;
+  std::vector<FlvTagData> tags = WithHeaders({AacSequenceHeader(1000, {0x11, 0x90})}, &before);
+  media::RemuxOutcome outcome = Remux(tags, media::SettingsChange::kNewSampleDescription);
   ASSERT_TRUE(outcome.written) << outcome.reason;
   EXPECT_TRUE(outcome.cut_short);
   EXPECT_EQ(outcome.reason, "the AAC sample rate changes at 0:00:01, where the MP4 ends");
