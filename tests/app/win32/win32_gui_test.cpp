@@ -6,8 +6,10 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "tests/support/win32/windows_test.h"
@@ -250,6 +252,77 @@ TEST_F(Quenlo, MainWindowAboutAdvancedStartAndEsc) {
 
   // A fresh Esc in an edit box closes the program.
   PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+  ASSERT_TRUE(Ended());
+  DWORD code = 1;
+  GetExitCodeProcess(process_.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+}
+
+// Real input, as a user gives it: xdotool presses keys and buttons on the X
+// display that Wine draws on, and the window that has the X server's
+// keyboard focus gets the keys. The focus follows activation only under a
+// window manager, which the test script starts and names in
+// QUENLO_WINDOW_MANAGER.
+constexpr char kXdotool[] = "Z:\\usr\\bin\\xdotool";
+constexpr char kShell[] = "Z:\\bin\\sh";
+
+std::string RealInputMissing() {
+  if (GetFileAttributesA(kXdotool) == INVALID_FILE_ATTRIBUTES ||
+      GetFileAttributesA(kShell) == INVALID_FILE_ATTRIBUTES)
+    return "real keys need xdotool (Debian's xdotool)";
+  if (GetEnvironmentVariableA("QUENLO_WINDOW_MANAGER", nullptr, 0) == 0)
+    return "real keys need a window manager on the display: scripts/windows-tests.sh "
+           "starts openbox when it is installed";
+  return {};
+}
+
+// Runs xdotool with the arguments once the window has the keyboard focus,
+// where the window manager puts it in its own time: input given before
+// would go elsewhere. A Unix shell waits for that (Wine starts a Unix
+// program without a handle to wait on), then xdotool gives all the input
+// in one process, in order; the caller waits for what it does.
+bool WhenFocused(HWND window, const std::string& xdotool_arguments) {
+  // The X window that Wine shows the window in.
+  const auto x_window = reinterpret_cast<uintptr_t>(GetPropA(window, "__wine_x11_whole_window"));
+  if (x_window == 0) return false;
+  std::string command_line =
+      "sh -c \"for i in $(seq 2000); do [ $(xdotool getwindowfocus) = " + std::to_string(x_window) +
+      " ] && exec xdotool " + xdotool_arguments + "; sleep 0.05; done\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(kShell, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process))
+    return false;
+  if (process.hThread != nullptr) CloseHandle(process.hThread);
+  if (process.hProcess != nullptr) CloseHandle(process.hProcess);
+  return true;
+}
+
+// A real click on the button, the box that it opens closed with a real
+// Enter, then a real Enter in the main window, which starts nothing, and a
+// real Esc, which closes the program.
+TEST_F(Quenlo, RealKeysCloseTheBoxThenTheProgram) {
+  const std::string missing = RealInputMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  Install(nullptr);
+  Start();
+
+  // An empty address: the box that says the input is wrong.
+  RECT button;
+  GetWindowRect(Control(main_, "Button", Ansi("开始(普通)")), &button);
+  ASSERT_TRUE(WhenFocused(main_, "mousemove " + std::to_string((button.left + button.right) / 2) +
+                                     " " + std::to_string((button.top + button.bottom) / 2) +
+                                     " click 1"));
+  HWND box = WaitForMessageBox("no");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(MessageText(box), Ansi("输入有误!"));
+  ASSERT_TRUE(WhenFocused(box, "key Return"));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main_); }));
+
+  // Had Enter started something, its box would take the Esc, and the
+  // program would stay.
+  ASSERT_TRUE(WhenFocused(main_, "key Return Escape"));
   ASSERT_TRUE(Ended());
   DWORD code = 1;
   GetExitCodeProcess(process_.hProcess, &code);
