@@ -53,8 +53,8 @@ std::string MessageText(HWND box) {
   return {};
 }
 
-// The message box of this program with that title, once it is open and has
-// its text: the window appears before its controls are filled in.
+// The message box with that title (any title for nullptr), once it is open
+// and has its text: the window appears before its controls are filled in.
 HWND WaitForMessageBox(const char* title) {
   HWND box = nullptr;
   WaitUntil([&] {
@@ -422,7 +422,13 @@ TEST_F(Quenlo, ProgressShowsAsABar) {
   SetWindowTextA(FindWindowExA(main_, nullptr, "Edit", nullptr),
                  "http://127.0.0.1:9/live/video.f4m");
   Click(Control(main_, "Button", Ansi("开始(普通)")));
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) != FALSE; }));
+  // Or a box instead, which says why at once.
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    box = FindWindowA("#32770", nullptr);
+    return IsWindowVisible(bar) != FALSE || (box != nullptr && !MessageText(box).empty());
+  }));
+  ASSERT_TRUE(IsWindowVisible(bar)) << Text(box) << ": " << MessageText(box);
   EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 30);
   EXPECT_EQ(SendMessageA(status, SB_GETPARTS, 0, 0), 3);
   // The bar fills its part of the status bar, which ends inside the window.
@@ -440,7 +446,7 @@ TEST_F(Quenlo, ProgressShowsAsABar) {
 
   // 终止 ends it: the bar goes.
   Click(Control(main_, "Button", Ansi("终止")));
-  HWND box = WaitForMessageBox("ok");
+  box = WaitForMessageBox("ok");
   ASSERT_NE(box, nullptr);
   PostMessageA(box, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(bar); }));
@@ -468,10 +474,12 @@ TEST_P(Download, EndsWithItsMessage) {
   SetWindowTextA(FindWindowExA(main_, nullptr, "Edit", nullptr),
                  "http://127.0.0.1:9/live/video.f4m");
   Click(Control(main_, "Button", Ansi("开始(普通)")));
-  HWND box = WaitForMessageBox(c.title);
+  // Whichever box comes: one with the other title says why at once.
+  HWND box = WaitForMessageBox(nullptr);
   ASSERT_NE(box, nullptr);
   // The first line is the outcome; a failure may add why on the next.
   const std::string text = MessageText(box);
+  EXPECT_EQ(Text(box), c.title) << text;
   EXPECT_EQ(text.substr(0, text.find('\n')), Ansi(c.message));
   EXPECT_EQ(Exists(folder_.Path("download\\video.flv")), c.collected);
   if (c.collected) {
