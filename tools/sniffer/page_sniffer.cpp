@@ -72,9 +72,8 @@ void PageSniffer::SearchText(const QString& text, const QUrl& base) {
   running_ = true;
   found_.clear();
   outcome_ = SniffOutcome();
-  scans_.Run([text = text.toStdString(), base = ToWebAddress(base)] {
-               return FindManifestAddresses(text, base);
-             },
+  scans_.Run([text = text.toStdString(),
+              base = ToWebAddress(base)] { return FindManifestAddresses(text, base); },
              [this](const ManifestScan& scan) {
                running_ = false;
                emit TextSearched(scan);

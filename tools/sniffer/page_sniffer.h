@@ -12,18 +12,11 @@
 
 #include "background_scans.h"
 #include "manifest_scan.h"
+#include "sniff_limits.h"
 #include "sniff_outcome.h"
 #include "web_address.h"
 
 class QNetworkReply;
-
-// Bounds that keep a hostile page from holding the tool or its memory.
-struct SniffLimits {
-  qint64 max_document_bytes = 8 * 1024 * 1024;  // read from one document, the rest is dropped
-  int max_documents = 50;                       // the page and its references together
-  int fetch_timeout_ms = 20'000;                // one document, redirects included
-  int max_parallel_fetches = 4;
-};
 
 // The browser this tool presents itself as; some sites serve their player
 // only to a browser.

@@ -158,7 +158,8 @@ void PageSnifferTest::StopsReadingAtTheSizeLimit() {
   QCOMPARE(run.outcome.result, SniffResult::kFound);
   QVERIFY(run.outcome.truncated);
   QCOMPARE(run.addresses, QStringList{server_.Url(QStringLiteral("/hds/first.f4m")).toString()});
-  QVERIFY(ToQString(DescribeOutcome(run.outcome, limits.max_document_bytes)).contains(u"只检查了前"));
+  QVERIFY(
+      ToQString(DescribeOutcome(run.outcome, limits.max_document_bytes)).contains(u"只检查了前"));
 }
 
 void PageSnifferTest::GivesUpOnSilentServers() {

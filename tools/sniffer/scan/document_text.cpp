@@ -179,8 +179,8 @@ std::optional<WebAddress> ParsePageAddress(std::string_view typed) {
   // localhost or an IPv6 literal. "mailto:a@b.com" would otherwise pass as
   // user "mailto:a" at host b.com.
   const std::string& host = address->host;
-  if (!has_scheme && (!address->user_info.empty() ||
-                      (host.find('.') == std::string::npos && host != "localhost")))
+  if (!has_scheme &&
+      (!address->user_info.empty() || (host.find('.') == std::string::npos && host != "localhost")))
     return std::nullopt;
   return address;
 }

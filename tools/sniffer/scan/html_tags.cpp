@@ -51,7 +51,8 @@ bool FindTagAttribute(std::string_view text, std::size_t from,
        open = text.find('<', open + 1)) {
     std::size_t name_end = 0;
     for (std::string_view name : names) {
-      if (HasAtIgnoringAsciiCase(text, open + 1, name) && WordEndsAt(text, open + 1 + name.size())) {
+      if (HasAtIgnoringAsciiCase(text, open + 1, name) &&
+          WordEndsAt(text, open + 1 + name.size())) {
         name_end = open + 1 + name.size();
         break;
       }

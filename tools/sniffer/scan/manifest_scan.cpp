@@ -47,8 +47,7 @@ std::string SplitFlashvars(std::string_view value_text) {
 bool NamesFlashvars(std::string_view tag) {
   for (std::size_t at = FindIgnoringAsciiCase(tag, "name"); at != std::string_view::npos;
        at = FindIgnoringAsciiCase(tag, "name", at + 1)) {
-    if (at > 0 && IsWordChar(tag[at - 1]))
-      continue;
+    if (at > 0 && IsWordChar(tag[at - 1])) continue;
     std::size_t p = at + 4;
     while (p < tag.size() && IsAsciiSpace(tag[p])) ++p;
     if (p >= tag.size() || tag[p] != '=') continue;
@@ -57,8 +56,7 @@ bool NamesFlashvars(std::string_view tag) {
     if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) ++p;
     if (!HasAtIgnoringAsciiCase(tag, p, "flashvars")) continue;
     const std::size_t end = p + 9;
-    if (end >= tag.size() || !IsWordChar(tag[end]))
-      return true;
+    if (end >= tag.size() || !IsWordChar(tag[end])) return true;
   }
   return false;
 }
@@ -74,9 +72,7 @@ std::vector<Span> FlashvarsValues(std::string_view text) {
   for (std::size_t open = FindIgnoringAsciiCase(text, "<param"); open != std::string_view::npos;
        open = FindIgnoringAsciiCase(text, "<param", open + 1)) {
     const std::size_t name_end = open + 6;
-    if (name_end < text.size() &&
-        IsWordChar(text[name_end]))
-      continue;
+    if (name_end < text.size() && IsWordChar(text[name_end])) continue;
     const std::size_t close = text.find_first_of("<>", name_end);
     if (close == std::string_view::npos || text[close] != '>' ||
         close - name_end > kMaxTagAttributes)
@@ -114,7 +110,8 @@ std::string DecodeDocumentForScan(std::string_view text) {
 
 bool EndsWithF4m(std::string_view path) {
   const std::string decoded = DecodePercent(path);
-  return decoded.size() >= 4 && EqualsIgnoringAsciiCase(std::string_view(decoded).substr(decoded.size() - 4), ".f4m");
+  return decoded.size() >= 4 &&
+         EqualsIgnoringAsciiCase(std::string_view(decoded).substr(decoded.size() - 4), ".f4m");
 }
 
 ManifestScan ManifestsIn(std::string_view decoded, const std::optional<WebAddress>& base) {

@@ -97,10 +97,9 @@ std::string DescribeOutcome(const SniffOutcome& outcome, std::int64_t max_docume
 }
 
 std::string DescribePastedScan(const ManifestScan& scan) {
-  std::string text = scan.addresses.empty()
-                         ? std::string("文字中没有找到完整的 f4m 清单地址。")
-                         : "找到 " + to_string(scan.addresses.size()) +
-                               " 个清单地址。双击地址或按“复制”即可复制。";
+  std::string text = scan.addresses.empty() ? std::string("文字中没有找到完整的 f4m 清单地址。")
+                                            : "找到 " + to_string(scan.addresses.size()) +
+                                                  " 个清单地址。双击地址或按“复制”即可复制。";
   text += TooManyNote(scan.addresses.size());
   if (scan.unresolved > 0)
     text += "另有 " + to_string(scan.unresolved) +

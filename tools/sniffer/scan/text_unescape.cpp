@@ -107,12 +107,11 @@ struct NamedEntity {
 };
 
 constexpr NamedEntity kNamedEntities[] = {
-    {"amp", '&', true},     {"lt", '<', true},      {"gt", '>', true},
-    {"quot", '"', true},    {"apos", '\'', false},  {"sol", '/', false},
-    {"colon", ':', false},  {"quest", '?', false},  {"equals", '=', false},
-    {"period", '.', false}, {"percnt", '%', false}, {"num", '#', false},
-    {"nbsp", ' ', false},   {"lpar", '(', false},   {"rpar", ')', false},
-    {"comma", ',', false},  {"semi", ';', false},   {"bsol", '\\', false},
+    {"amp", '&', true},     {"lt", '<', true},      {"gt", '>', true},      {"quot", '"', true},
+    {"apos", '\'', false},  {"sol", '/', false},    {"colon", ':', false},  {"quest", '?', false},
+    {"equals", '=', false}, {"period", '.', false}, {"percnt", '%', false}, {"num", '#', false},
+    {"nbsp", ' ', false},   {"lpar", '(', false},   {"rpar", ')', false},   {"comma", ',', false},
+    {"semi", ';', false},   {"bsol", '\\', false},
 };
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -127,9 +126,9 @@ std::size_t DecodeOneEntity(std::string_view text, std::size_t pos, std::string&
     const std::size_t digits_start = p;
     std::uint32_t value = 0;
     while (p < text.size() && p - digits_start < 8) {
-      const int digit = hex                                    ? HexDigitValue(text[p])
+      const int digit = hex                                  ? HexDigitValue(text[p])
                         : (text[p] >= '0' && text[p] <= '9') ? text[p] - '0'
-                                                               : -1;
+                                                             : -1;
       if (digit < 0) break;
       value = value * (hex ? 16 : 10) + std::uint32_t(digit);
       ++p;

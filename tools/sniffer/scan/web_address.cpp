@@ -126,9 +126,7 @@ std::string MergePaths(const WebAddress& base, std::string_view reference) {
 
 }  // namespace
 
-bool WebAddress::IsWeb() const {
-  return (scheme == "http" || scheme == "https") && !host.empty();
-}
+bool WebAddress::IsWeb() const { return (scheme == "http" || scheme == "https") && !host.empty(); }
 
 std::string WebAddress::ToString() const {
   std::string out;

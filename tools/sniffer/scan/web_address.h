@@ -36,4 +36,3 @@ std::optional<WebAddress> ParseWebAddress(std::string_view text);
 // Resolves a reference against a base address (RFC 3986 section 5.2, with
 // its removal of "." and ".." segments).
 WebAddress ResolveReference(const WebAddress& base, const WebAddress& reference);
-
