@@ -1,6 +1,4 @@
 // 工具.exe on Windows: the sniffing tool's window and its message loop.
-#include <commctrl.h>
-
 #include "sniffer_window_win.h"
 
 int main() {

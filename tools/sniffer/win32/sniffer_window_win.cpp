@@ -1,7 +1,5 @@
 #include "sniffer_window_win.h"
 
-#include <commctrl.h>
-
 #include "beside_quenlo_win.h"
 #include "sniffer_window_ids.h"
 

@@ -9,6 +9,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// These need <windows.h> before them.
+#include <commctrl.h>
 
 #include <string>
 #include <string_view>
