@@ -133,6 +133,12 @@ class SnifferTool : public ::testing::Test {
 
 TEST_F(SnifferTool, FindsManifestsAndCopiesThem) {
   EXPECT_EQ(Text(window_), L"嗅探工具");
+  // Started on its own, it comes to the front with the address box ready.
+  GUITHREADINFO focus = {};
+  focus.cbSize = sizeof focus;
+  const DWORD thread = GetWindowThreadProcessId(window_, nullptr);
+  EXPECT_TRUE(WaitUntil(
+      [&] { return GetGUIThreadInfo(thread, &focus) && focus.hwndFocus == Control(kPageEdit); }));
   Sniff(server_.Address("/old"));
   const std::wstring status = Status();
   EXPECT_NE(status.find(L"找到 2 个清单地址（检查了 2 个文档）"), std::wstring::npos)
