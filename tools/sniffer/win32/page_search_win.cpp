@@ -1,5 +1,8 @@
 #include "page_search_win.h"
 
+#include <algorithm>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -35,8 +38,9 @@ class SearchRun {
     outcome_.addresses = static_cast<int>(found_.size());
     Post({SearchEvent::Kind::kFinished, {}, 0, 0, outcome_});
   }
-  // The document's scan; nothing when the fetch failed (counted in outcome_).
-  std::optional<DocumentScan> ScanOf(const FetchedDocument& document, References references) {
+  // The document's scan; nothing when its address is none. Runs on any
+  // worker: it touches no member.
+  std::optional<DocumentScan> ScanOf(const FetchedDocument& document, References references) const {
     const std::optional<WebAddress> address = ParseWebAddress(document.final_address);
     if (!address) return std::nullopt;
     const std::string text =
@@ -49,6 +53,8 @@ class SearchRun {
   std::shared_ptr<std::atomic<bool>> cancelled_;
   SniffLimits limits_;
   FetchSession session_;
+  // Guards found_ and outcome_ while the references are fetched.
+  std::mutex mutex_;
   std::set<std::string> found_;
   SniffOutcome outcome_;
 };
@@ -93,20 +99,33 @@ void SearchRun::Run(const WebAddress& page_address) {
   }
   const int total = 1 + static_cast<int>(references.size());
   Progress(1, total);
+  // The references are fetched a few at a time, each by the next free worker.
+  std::atomic<std::size_t> next{0};
   int done = 1;
-  for (const std::string& reference : references) {
-    const FetchedDocument document = session_.Fetch(reference, page, limits_, *cancelled_);
-    if (*cancelled_) return;
-    outcome_.truncated = outcome_.truncated || document.truncated;
-    if (!document.answered || document.status >= 400) {
-      ++outcome_.documents_failed;
-    } else {
-      ++outcome_.documents_read;
-      if (const std::optional<DocumentScan> scan = ScanOf(document, References::kSkip))
-        Report(scan->manifests.addresses);
+  const auto fetch_references = [&] {
+    for (std::size_t i = next++; i < references.size() && !*cancelled_; i = next++) {
+      const FetchedDocument document = session_.Fetch(references[i], page, limits_, *cancelled_);
+      const bool failed = !document.answered || document.status >= 400;
+      std::optional<DocumentScan> scan;
+      if (!failed) scan = ScanOf(document, References::kSkip);
+      const std::lock_guard lock(mutex_);
+      outcome_.truncated = outcome_.truncated || document.truncated;
+      if (failed) {
+        ++outcome_.documents_failed;
+      } else {
+        ++outcome_.documents_read;
+        if (scan) Report(scan->manifests.addresses);
+      }
+      Progress(++done, total);
     }
-    Progress(++done, total);
-  }
+  };
+  std::vector<std::thread> workers;
+  const std::size_t parallel = std::min<std::size_t>(
+      references.size(), static_cast<std::size_t>(std::max(1, limits_.max_parallel_fetches)));
+  for (std::size_t i = 1; i < parallel; ++i) workers.emplace_back(fetch_references);
+  fetch_references();
+  for (std::thread& worker : workers) worker.join();
+  if (*cancelled_) return;
   Finish(found_.empty() ? SniffResult::kNoManifest : SniffResult::kFound);
 }
 

@@ -24,7 +24,8 @@ struct SearchEvent {
 
 // Searches a page and the documents on the same site that it refers to (one
 // level deep) for f4m manifest addresses, on a thread of its own, so the
-// window stays live. Documents are fetched one after another.
+// window stays live: the page first, then its references, as many at once
+// as the limits allow.
 class PageSearch {
  public:
   // Starts the search of `page`; its events go to `window` with `number`.

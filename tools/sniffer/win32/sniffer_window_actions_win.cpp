@@ -24,8 +24,18 @@ std::wstring ListItem(HWND list, int index) {
   return text;
 }
 
+// Tries for a moment: another program may hold the clipboard open just then
+// (a clipboard manager reading what was copied before).
+bool OpenClipboardSoon(HWND owner) {
+  for (int attempt = 0; attempt < 25; ++attempt) {
+    if (OpenClipboard(owner)) return true;
+    Sleep(20);
+  }
+  return false;
+}
+
 bool PutOnClipboard(HWND owner, const std::wstring& text) {
-  if (!OpenClipboard(owner)) return false;
+  if (!OpenClipboardSoon(owner)) return false;
   EmptyClipboard();
   const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
@@ -122,7 +132,10 @@ void SnifferWindow::Copy(bool selected_only) {
     if (!text.empty()) text += L"\r\n";
     text += ListItem(list, index);
   }
-  if (!PutOnClipboard(window_, text)) return;
+  if (!PutOnClipboard(window_, text)) {
+    SetStatus("无法复制：剪贴板正被其他程序占用，请再试一次。", true);
+    return;
+  }
   SetStatus(chosen.size() == 1 ? "已复制：" + Utf8(text)
                                : "已复制 " + std::to_string(chosen.size()) + " 个地址。",
             false);
