@@ -364,12 +364,26 @@ TEST_F(Quenlo, InstallerInstallsSilentlyForTheUser) {
                            "php\\hds\\cli.php", "php\\PHP-README.txt", "Uninstall.exe"})
     EXPECT_TRUE(Exists(folder_.Path(file))) << file;
   EXPECT_TRUE(Exists(folder_.Path(Ansi("使用说明.txt"))));
+  EXPECT_TRUE(Exists(folder_.Path(Ansi("工具.exe"))));
   EXPECT_TRUE(Exists(StartMenuEntry()));
 
   Start();
   EXPECT_EQ(Text(main_), Ansi("Quenlo V3.0 (测试版) by Zanth"));
+  // The sniffing tool starts with Quenlo, beside its window, leaving it the
+  // focus, and ends with it.
+  HWND tool = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    tool = FindWindowW(L"QuenloSnifferWindow", nullptr);
+    return tool != nullptr && IsWindowVisible(tool);
+  }));
+  RECT main_frame, tool_frame, overlap;
+  GetWindowRect(main_, &main_frame);
+  GetWindowRect(tool, &tool_frame);
+  EXPECT_FALSE(IntersectRect(&overlap, &main_frame, &tool_frame));
+  EXPECT_NE(GetForegroundWindow(), tool);
   PostMessageA(main_, WM_CLOSE, 0, 0);
   ASSERT_TRUE(Ended());
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(tool); }));
 
   // A video in download\ is the user's: it stays.
   ASSERT_TRUE(CreateDirectoryA(folder_.Path("download").c_str(), nullptr));
