@@ -172,26 +172,13 @@ final class Http
   public function FetchAll(callable $more, callable $done): void
   {
     $queue = [];  // jobs waiting for another try
-    $active = [];
+    $active = [];  // spl_object_id(handle) => Transfer
     $outstanding = [];  // key => true, for jobs handed out that have not landed
     $lost = [];  // key => HdsError, for jobs out of tries
+    $landed = [];  // [Transfer, curl result] of jobs that ended and are not yet looked at
     try {
       while (true) {
-        $now = microtime(true);
-        foreach ($queue as $i => $job) {
-          if (count($active) >= $this->o_->parallel) {
-            break;
-          }
-          if ($job->ready_at > $now) {
-            continue;
-          }
-          unset($queue[$i]);
-          $active[] = $this->Start($job);
-        }
-        while (count($active) < $this->o_->parallel && ($job = $more()) !== null) {
-          $outstanding[$job->key] = true;
-          $active[] = $this->Start($job);
-        }
+        $this->StartMore($queue, $active, $outstanding, $more);
         if (!$active) {
           if (!$queue && $lost) {
             throw $lost[min(array_keys($lost))];
@@ -199,20 +186,28 @@ final class Http
           if (!$queue) {
             return;
           }
-          $this->Pause(max(0.01, min(array_map(fn($j) => $j->ready_at, $queue)) - $now));
+          $this->Pause(max(0.01, min(array_map(fn($j) => $j->ready_at, $queue)) - microtime(true)));
           continue;
         }
-        do {
-          $status = curl_multi_exec($this->multi_, $running);
-        } while ($status === CURLM_CALL_MULTI_PERFORM);
-        $finished = false;
+        $running = $this->Drive();
         while ($info = curl_multi_info_read($this->multi_)) {
-          $finished = true;
-          $id = array_search($info['handle'], array_map(fn($t) => $t->handle, $active), true);
-          $transfer = $active[$id];
-          array_splice($active, $id, 1);
+          $id = spl_object_id($info['handle']);
+          $landed[] = [$active[$id], $info['result']];
+          unset($active[$id]);
+          curl_multi_remove_handle($this->multi_, $info['handle']);
+        }
+        if ($landed) {
+          // The freed places are taken before the landed files are checked
+          // and joined: that work is the one thread's, and the network would
+          // wait on it.
+          $this->StartMore($queue, $active, $outstanding, $more);
+          $this->Drive();
+        }
+        $looked_at = $landed;
+        foreach ($looked_at as $i => [$transfer, $result]) {
+          unset($landed[$i]);
           $job = $transfer->job;
-          $outcome = $this->Finish($transfer, $info['result']);
+          $outcome = $this->Finish($transfer, $result);
           if ($outcome === true) {
             unset($outstanding[$job->key]);
             if ($done($job) === false) {
@@ -228,7 +223,7 @@ final class Http
             throw $lost[$first];
           }
         }
-        if (!$finished && $running > 0) {
+        if (!$looked_at && $running > 0) {
           $this->WaitForNetwork();
         }
         $this->CheckStop();
@@ -237,13 +232,44 @@ final class Http
     } finally {
       foreach ($active as $transfer) {
         curl_multi_remove_handle($this->multi_, $transfer->handle);
+      }
+      foreach (array_merge($active, array_column($landed, 0)) as $transfer) {
         fclose($transfer->file);
         @unlink($transfer->job->path . '.tmp');
       }
     }
   }
 
-  private function Start(FetchJob $job): Transfer
+  // Starts jobs due for another try, then new ones from $more, while places
+  // are free.
+  private function StartMore(array &$queue, array &$active, array &$outstanding, callable $more): void
+  {
+    $now = microtime(true);
+    foreach ($queue as $i => $job) {
+      if (count($active) >= $this->o_->parallel) {
+        return;
+      }
+      if ($job->ready_at <= $now) {
+        unset($queue[$i]);
+        $this->Start($job, $active);
+      }
+    }
+    while (count($active) < $this->o_->parallel && ($job = $more()) !== null) {
+      $outstanding[$job->key] = true;
+      $this->Start($job, $active);
+    }
+  }
+
+  // Lets curl move every transfer on; returns how many are still running.
+  private function Drive(): int
+  {
+    do {
+      $status = curl_multi_exec($this->multi_, $running);
+    } while ($status === CURLM_CALL_MULTI_PERFORM);
+    return $running;
+  }
+
+  private function Start(FetchJob $job, array &$active): void
   {
     $job->tries++;
     $fp = @fopen($job->path . '.tmp', 'wb');
@@ -257,7 +283,7 @@ final class Http
     });
     curl_multi_add_handle($this->multi_, $h);
     $this->log_->Debug("GET {$job->url} (try {$job->tries})");
-    return new Transfer($h, $fp, $job);
+    $active[spl_object_id($h)] = new Transfer($h, $fp, $job);
   }
 
   // Returns true when the job's file is complete, false when a retry is
@@ -266,7 +292,6 @@ final class Http
   {
     [$h, $fp, $job] = [$transfer->handle, $transfer->file, $transfer->job];
     $status = curl_getinfo($h, CURLINFO_RESPONSE_CODE);
-    curl_multi_remove_handle($this->multi_, $h);
     $closed = fclose($fp);
     $tmp = $job->path . '.tmp';
     $damaged = false;
