@@ -255,8 +255,12 @@ final class Http
 
   // Starts jobs due for another try, then new ones from $more, while places
   // are free.
-  private function StartMore(array &$queue, array &$active, array &$outstanding, callable $more): void
-  {
+  private function StartMore(
+    array &$queue,
+    array &$active,
+    array &$outstanding,
+    callable $more
+  ): void {
     $now = microtime(true);
     foreach ($queue as $i => $job) {
       if (count($active) >= $this->o_->parallel) {
