@@ -78,6 +78,7 @@ final class Http
   private ?Pacer $pacer_ = null;
   private int $min_rate_ = kMinBytesPerSecond;
   private int $fragment_deadline_ = kFragmentDeadline;
+  private Protocols $protocols_;
 
   public function __construct(
     private Options $o_,
@@ -102,6 +103,13 @@ final class Http
         intdiv(kPacedFragmentBytes * $o_->parallel, $rate)
       );
     }
+    $this->protocols_ = new Protocols($o_, $this->multi_);
+  }
+
+  // The most fragments that FetchAll keeps in flight at once.
+  public function MostInFlight(): int
+  {
+    return $this->protocols_->MostInFlight();
   }
 
   // Fetches a small document into memory, at most kMaxDocumentBytes after
@@ -134,6 +142,7 @@ final class Http
         curl_setopt($h, CURLOPT_HTTPHEADER, ['Cache-Control: no-cache', 'Pragma: no-cache']);
       }
       $result = $this->Perform($h);
+      $this->protocols_->Learn($h, $url);
       if ($too_large) {
         $limit = (kMaxDocumentBytes >> 20) . ' MB';
         throw new HdsError(
@@ -174,14 +183,15 @@ final class Http
   }
 
   // Downloads the jobs that $more hands out (null: none for now), up to
-  // --parallel at a time, each into "<path>.tmp" and renamed to its path once
-  // complete and holding media tags, so that a file at the final path is
-  // always whole. $done(FetchJob) runs as each one lands and may let $more
-  // hand out more; returning false stops the rest. Ends when nothing is left
-  // to fetch. Jobs are joined in the order of their keys, so the download is
-  // lost once the lowest outstanding job has failed --retries times: that
-  // one's failure is thrown, whatever failed after it. A stop asked for
-  // cancels what is in flight and throws StopAsked.
+  // --parallel at a time (more over HTTP/2: see Protocols), each into
+  // "<path>.tmp" and renamed to its path once complete and holding media
+  // tags, so that a file at the final path is always whole. $done(FetchJob)
+  // runs as each one lands and may let $more hand out more; returning false
+  // stops the rest. Ends when nothing is left to fetch. Jobs are joined in
+  // the order of their keys, so the download is lost once the lowest
+  // outstanding job has failed --retries times: that one's failure is
+  // thrown, whatever failed after it. A stop asked for cancels what is in
+  // flight and throws StopAsked.
   public function FetchAll(callable $more, callable $done): void
   {
     $queue = [];  // jobs waiting for another try
@@ -205,6 +215,7 @@ final class Http
         $running = $this->Drive();
         while ($info = curl_multi_info_read($this->multi_)) {
           $id = spl_object_id($info['handle']);
+          $this->protocols_->Learn($info['handle'], $active[$id]->job->url);
           $landed[] = [$active[$id], $info['result']];
           unset($active[$id]);
           curl_multi_remove_handle($this->multi_, $info['handle']);
@@ -253,8 +264,8 @@ final class Http
     }
   }
 
-  // Starts jobs due for another try, then new ones from $more, while places
-  // are free.
+  // Starts jobs due for another try, then new ones from $more, while their
+  // servers take more at once.
   private function StartMore(
     array &$queue,
     array &$active,
@@ -263,7 +274,7 @@ final class Http
   ): void {
     $now = microtime(true);
     foreach ($queue as $i => $job) {
-      if (count($active) >= $this->o_->parallel) {
+      if (count($active) >= $this->protocols_->InFlight($job->url)) {
         return;
       }
       if ($job->ready_at <= $now) {
@@ -271,8 +282,12 @@ final class Http
         $this->Start($job, $active);
       }
     }
-    while (count($active) < $this->o_->parallel && ($job = $more()) !== null) {
+    while (count($active) < $this->protocols_->MostInFlight() && ($job = $more()) !== null) {
       $outstanding[$job->key] = true;
+      if (count($active) >= $this->protocols_->InFlight($job->url)) {
+        $queue[] = $job;  // its server takes no more for now: it waits as a retry does
+        return;
+      }
       $this->Start($job, $active);
     }
   }
@@ -294,6 +309,7 @@ final class Http
       throw new HdsError("Cannot write the fragment file {$job->path}", kExitFailure);
     }
     $h = $this->NewHandle($job->url, true);
+    $this->protocols_->Prepare($h, $job->url);
     curl_setopt($h, CURLOPT_WRITEFUNCTION, function ($h, string $data) use ($fp): int {
       $this->pacer_?->Take(strlen($data));
       return (int)@fwrite($fp, $data);  // a short write fails the transfer with CURLE_WRITE_ERROR
