@@ -2,17 +2,18 @@
 
 // Downloader benchmark: wall time against the floor of curl fetching the same
 // fragments over 8 parallel connections, on a 300-fragment stream with 40 ms
-// of latency per request and with none; the peak memory of a long (500 MB)
-// download, of bootstraps that claim 2^31 fragments and of oversized answers;
-// the rate that --maxspeed holds; and how soon a live recording ends once a
-// stop is asked for. See README.md.
+// of latency per request and with none; over https from a server that
+// speaks HTTP/2, against that floor and against curl with 32 HTTP/2 streams;
+// the peak memory of a long (500 MB) download, of bootstraps that claim 2^31
+// fragments and of oversized answers; the rate that --maxspeed holds; and
+// how soon a live recording ends once a stop is asked for. See README.md.
 declare(strict_types=1);
 
-require __DIR__ . '/../../tests/php/hds_test_lib.php';
+require __DIR__ . '/../../tests/php/https_server_lib.php';
 
 $opt = getopt('', [
   'script:', 'fragments:', 'latency:', 'rounds:', 'memory-mb:', 'maxspeed:', 'no-claims',
-  'oversize-mb:', 'no-stop',
+  'oversize-mb:', 'no-stop', 'no-https',
 ]);
 $script = $opt['script'] ?? __DIR__ . '/../../php/adobehds.php';
 $fragments = (int)($opt['fragments'] ?? 300);
@@ -21,6 +22,11 @@ $rounds = max(1, (int)($opt['rounds'] ?? 5));
 $memory_mb = (int)($opt['memory-mb'] ?? 500);
 $maxspeed = (int)($opt['maxspeed'] ?? 600);
 $oversize_mb = (int)($opt['oversize-mb'] ?? 300);
+$https = !isset($opt['no-https']);
+if ($https && NodeBinary() === null) {
+  echo "no node (Debian package nodejs): the https runs are left out\n";
+  $https = false;
+}
 
 // Runs $cmd under /usr/bin/time; returns [wall seconds, exit code, peak RSS in MB].
 function Timed(array $cmd, string $cwd): array
@@ -101,6 +107,38 @@ foreach ($stream === null ? [] : ['latency' => $latency, 'throughput' => 0] as $
   printf(
     "  adobehds.php is %.2f of the curl floor of 8 connections\n",
     $medians['curl, 8 connections'] / $medians['adobehds.php']
+  );
+  $server->Stop();
+}
+
+// The same stream over https from a server that offers HTTP/2 (and
+// HTTP/1.1), with the same latency: our script, which takes HTTP/2; the curl
+// floor of 8 HTTP/1.1 connections; and curl with 32 HTTP/2 streams on one
+// connection (curl's default wait for multiplexing: no --parallel-immediate).
+if ($stream !== null && $https) {
+  $server = new HttpsFixtureServer($stream, false, $latency);
+  $list = CurlFragmentList($stream, fn($name) => $server->Url($name));
+  $curl = ['curl', '-sS', '--cacert', $server->cert];
+  echo "https, server offering HTTP/2 ($latency ms per request):\n";
+  $medians = Compare('https', [
+    'adobehds.php' => [
+      PHP_BINARY, '-d', "curl.cainfo={$server->cert}", $script,
+      '--manifest', $server->Url('manifest.f4m'), '--delete',
+    ],
+    'curl, 8 HTTP/1.1 connections' => array_merge($curl, [
+      '--http1.1', '--parallel', '--parallel-immediate', '--parallel-max', '8', '-K', $list,
+    ]),
+    'curl, 32 HTTP/2 streams' => array_merge($curl, [
+      '--http2', '--parallel', '--parallel-max', '32', '-K', $list,
+    ]),
+  ], $rounds);
+  $protocols = array_count_values(array_column($server->Requests(), 'version'));
+  printf(
+    "  adobehds.php is %.2fx the floor of 8 HTTP/1.1 connections and %.2f of curl's 32 HTTP/2"
+      . " streams; the server saw %s\n",
+    $medians['curl, 8 HTTP/1.1 connections'] / $medians['adobehds.php'],
+    $medians['curl, 32 HTTP/2 streams'] / $medians['adobehds.php'],
+    json_encode($protocols)
   );
   $server->Stop();
 }
@@ -209,56 +247,68 @@ if (!isset($opt['no-stop'])) {
 
 if ($maxspeed > 0) {
   // Fragments of about 300 KB, the size on which a per-connection cap overshoots,
-  // enough for about 10 s at the limit, with 40 ms of latency per request.
+  // enough for about 10 s at the limit, with 40 ms of latency per request;
+  // over http, and over https from a server that speaks HTTP/2.
   $count = max(8, (int)ceil($maxspeed * 10 / 300));
   $dir = MakeStream('paced', [
     '--fragments', (string)$count, '--video-bytes', '12000', '--latency', '40', '--no-source',
   ]);
   $bytes = array_sum(array_map('filesize', glob("$dir/media_*Frag*")));
-  $server = new FixtureServer($dir);
-  $start = microtime(true);
-  $cmd = [
-    PHP_BINARY, $script, '--manifest', $server->Url('manifest.f4m'), '--delete',
-    '--maxspeed', (string)$maxspeed,
-  ];
-  [$rc] = RunProcess($cmd, TempFolder('paced-out'), 600);
-  $seconds = microtime(true) - $start;
-  $rate = $bytes / 1024 / $seconds;
-  printf(
-    "maxspeed %d KB/s: %.0f KB in %.2f s = %.0f KB/s, %+.1f %% of the limit (exit %d)\n",
-    $maxspeed,
-    $bytes / 1024,
-    $seconds,
-    $rate,
-    100 * ($rate / $maxspeed - 1),
-    $rc
-  );
-  $server->Stop();
+  $servers = ['HTTP/1.1' => new FixtureServer($dir)];
+  if ($https) {
+    $servers['HTTP/2'] = new HttpsFixtureServer($dir, false, 40);
+  }
+  foreach ($servers as $label => $server) {
+    $start = microtime(true);
+    $trust = $server instanceof HttpsFixtureServer ? ['-d', "curl.cainfo={$server->cert}"] : [];
+    $cmd = array_merge([PHP_BINARY], $trust, [
+      $script, '--manifest', $server->Url('manifest.f4m'), '--delete',
+      '--maxspeed', (string)$maxspeed,
+    ]);
+    [$rc] = RunProcess($cmd, TempFolder("paced-out-$label"), 600);
+    $seconds = microtime(true) - $start;
+    $rate = $bytes / 1024 / $seconds;
+    printf(
+      "maxspeed %d KB/s over %s: %.0f KB in %.2f s = %.0f KB/s, %+.1f %% of the limit (exit %d)\n",
+      $maxspeed,
+      $label,
+      $bytes / 1024,
+      $seconds,
+      $rate,
+      100 * ($rate / $maxspeed - 1),
+      $rc
+    );
+    $server->Stop();
+  }
 }
 
 if ($memory_mb > 0) {
-  // Fragments of 4 s hold about 1.9 MB.
+  // Fragments of 4 s hold about 1.9 MB; over HTTP/2, 32 of them are in flight.
   $count = (int)ceil($memory_mb / 1.9);
   $long = MakeStream('long', [
     '--fragments', (string)$count, '--frag-ms', '4000', '--video-bytes', '20000', '--no-source',
   ]);
-  $server = new FixtureServer($long);
-  $dir = TempFolder('memory');
-  $start = microtime(true);
-  $cmd = [
-    '/usr/bin/time', '-v', PHP_BINARY, $script, '--manifest', $server->Url('manifest.f4m'),
-    '--delete', '--outfile', 'long',
-  ];
-  [$rc, , $err] = RunProcess($cmd, $dir, 1800);
-  $seconds = microtime(true) - $start;
-  preg_match('/Maximum resident set size \(kbytes\): (\d+)/', $err, $m);
-  printf(
-    "memory: %d fragments, %.0f MB output in %.1f s, peak RSS %.1f MB (exit %d)\n",
-    $count,
-    @filesize("$dir/long.flv") / 1048576,
-    $seconds,
-    ($m[1] ?? 0) / 1024,
-    $rc
-  );
-  $server->Stop();
+  $servers = ['HTTP/1.1' => new FixtureServer($long)];
+  if ($https) {
+    $servers['HTTP/2'] = new HttpsFixtureServer($long);
+  }
+  foreach ($servers as $label => $server) {
+    $dir = TempFolder("memory-$label");
+    $trust = $server instanceof HttpsFixtureServer ? ['-d', "curl.cainfo={$server->cert}"] : [];
+    $cmd = array_merge([PHP_BINARY], $trust, [
+      $script, '--manifest', $server->Url('manifest.f4m'), '--delete', '--outfile', 'long',
+    ]);
+    [$seconds, $rc, $peak] = Timed($cmd, $dir);
+    printf(
+      "memory over %s: %d fragments, %.0f MB output in %.1f s, peak RSS %.1f MB (exit %d)\n",
+      $label,
+      $count,
+      @filesize("$dir/long.flv") / 1048576,
+      $seconds,
+      $peak,
+      $rc
+    );
+    @unlink("$dir/long.flv");
+    $server->Stop();
+  }
 }
