@@ -11,6 +11,7 @@ include(cmake/QuenloLayers.cmake)
 add_subdirectory(platform)
 add_subdirectory(util)
 add_subdirectory(media)
+add_subdirectory(tools/mp4)
 # Windows runs batch files in its own command interpreter: there is no batch
 # interpreter program to build before the runner.
 add_custom_target(batch_interpreter)

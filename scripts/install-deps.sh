@@ -15,6 +15,7 @@ packages=(
   clang-format git                # CI's format check
   php-codesniffer                 # CI's PHP style check (phpcs.xml)
   ccache                          # quick rebuilds
+  python3 chromium                # the remuxed MP4s played in a browser (tests/media)
 )
 
 missing=()

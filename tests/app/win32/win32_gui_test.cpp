@@ -287,7 +287,7 @@ TEST_F(Quenlo, InstallerInstallsSilentlyForTheUser) {
   ASSERT_TRUE(Exists(setup));
   // /D= comes last and unquoted, as the installer reads it.
   ASSERT_EQ(RunAndWait("\"" + setup + "\" /S /D=" + folder_.Path()), 0);
-  for (const char* file : {"quenlo.exe", "php\\tolvex.dll", "php\\adobehds.php",
+  for (const char* file : {"quenlo.exe", "quenlo-mp4.exe", "php\\tolvex.dll", "php\\adobehds.php",
                            "php\\hds\\cli.php", "php\\PHP-README.txt", "Uninstall.exe"})
     EXPECT_TRUE(Exists(folder_.Path(file))) << file;
   EXPECT_TRUE(Exists(folder_.Path(Ansi("使用说明.txt"))));
