@@ -9,6 +9,7 @@
 #include "app/download_progress.h"
 #include "app/download_report.h"
 #include "app/flv_whole_length.h"
+#include "app/interpreter_start.h"
 #include "app/job_paths.h"
 #include "app/ui_operations.h"
 #include "app/video_destination.h"
@@ -169,11 +170,14 @@ void PollTick(const JobPaths& paths) {
   // on, and a partial video is no download.
   switch (GetProcessPresence("php.exe")) {
     case ProcessPresence::kRunning:
+      NoteInterpreterSeen();
       RefreshDownloadProgress(work);
       return;
     case ProcessPresence::kUnknown:
       return;
     case ProcessPresence::kAbsent:
+      // Not there yet is not gone.
+      if (InterpreterMayStillStart(work)) return;
       break;
   }
   SetPollPeriod(0);
@@ -186,6 +190,7 @@ void PollTick(const JobPaths& paths) {
 void StopCommand(const JobPaths& paths) {
   const std::string work = paths.WorkFolder();
   SetPollPeriod(0);
+  NoteInterpreterSeen();
   // A live recording is asked to finish first, so that what it recorded is
   // kept; whatever still runs then is ended as before, and what a recording
   // that would not finish had written is saved all the same. Only a running
