@@ -59,6 +59,8 @@ bool PutInPlace(const std::string& temporary, const std::string& path) {
 
 RemuxOutcome RemuxFlvToMp4(const std::string& flv_path, const std::string& mp4_path,
                            const RemuxProgress& progress, SettingsChange settings_change) {
+  // The rename at the end would put the MP4 over the FLV.
+  if (flv_path == mp4_path) return Failed("the MP4 would replace the FLV");
   FlvReader reader(kScanBuffer);
   switch (reader.Open(flv_path)) {
     case FlvReader::Opened::kCannotRead:

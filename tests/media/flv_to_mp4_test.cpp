@@ -369,6 +369,9 @@ TEST_F(RemuxTest, RefusesWhatIsNoFlv) {
     EXPECT_EQ(outcome.reason, reason);
     ExpectNoMp4();
   }
+  EXPECT_EQ(media::RemuxFlvToMp4(In().string(), In().string()).reason,
+            "the MP4 would replace the FLV");
+  ExpectNoMp4();
   fs::remove(In());
   EXPECT_EQ(media::RemuxFlvToMp4(In().string(), Out().string()).reason,
             "the FLV could not be read");
