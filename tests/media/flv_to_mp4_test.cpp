@@ -305,15 +305,28 @@ TEST_F(RemuxTest, StoppedRecordingLosesOnlyItsCutLastTag) {
   std::vector<FlvTagData> tags = ReadFlvTags(Fixture("h264_mp3.flv"));
   // A live stream's clock starts anywhere; the MP4's starts at zero.
   for (FlvTagData& tag : tags) tag.timestamp += 3600000;
-  Bytes flv = FlvBytes(tags);
-  std::size_t last = tags.back().data.size() + 15;
-  flv.resize(flv.size() - last + 11 + tags.back().data.size() / 2);
-  WriteFile(In(), flv);
-  media::RemuxOutcome outcome = media::RemuxFlvToMp4(In().string(), Out().string());
-  ASSERT_TRUE(outcome.written) << outcome.reason;
-  EXPECT_FALSE(outcome.cut_short);
-  tags.pop_back();
-  ExpectSamePackets(MediaPackets(tags), file_, Read());
+  const Bytes flv = FlvBytes(tags);
+  const std::size_t data = tags.back().data.size();
+  const std::size_t last_tag = flv.size() - (11 + data + 4);
+  const struct {
+    const char* where;
+    std::size_t cut_at;
+    bool keeps_last;
+  } cases[] = {
+      {"in the last tag's header", last_tag + 5, false},
+      {"in the last tag's data", last_tag + 11 + data / 2, false},
+      {"in its PreviousTagSize", last_tag + 11 + data + 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    WriteFile(In(), Bytes(flv.begin(), flv.begin() + static_cast<std::ptrdiff_t>(c.cut_at)));
+    media::RemuxOutcome outcome = media::RemuxFlvToMp4(In().string(), Out().string());
+    ASSERT_TRUE(outcome.written) << outcome.reason;
+    EXPECT_FALSE(outcome.cut_short);
+    std::vector<FlvTagData> kept = tags;
+    if (!c.keeps_last) kept.pop_back();
+    ExpectSamePackets(MediaPackets(kept), file_, Read());
+  }
 }
 
 TEST_F(RemuxTest, NegativeCompositionOffsetsUseSignedCtts) {
