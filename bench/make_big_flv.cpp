@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   Tag(file, 8, 0, {static_cast<char>(0xaf), 0, 0x12, 0x10}, 0, 0);
   std::mt19937 random(1);
   std::uint64_t written = 0;
-  std::uint32_t audio_frames = 0;
+  std::uint64_t audio_frames = 0;
   for (std::uint32_t frame = 0; written < target; ++frame) {
     std::uint32_t ms = frame * 40;
     bool key = frame % 50 == 0;
@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     Tag(file, 9, ms, head, size, static_cast<char>(frame));
     written += size + 20;
     while (audio_frames * 1024 * 1000 / 44100 <= ms) {
-      Tag(file, 8, audio_frames * 1024 * 1000 / 44100, {static_cast<char>(0xaf), 1},
-          360 + random() % 80, static_cast<char>(audio_frames));
+      Tag(file, 8, static_cast<std::uint32_t>(audio_frames * 1024 * 1000 / 44100),
+          {static_cast<char>(0xaf), 1}, 360 + random() % 80, static_cast<char>(audio_frames));
       written += 400 + 17;
       ++audio_frames;
     }

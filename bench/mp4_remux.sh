@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The remuxer on a big FLV: quenlo-mp4's speed and peak memory, beside a plain
-# copy of the same file (the I/O floor: the remuxer reads the FLV and writes
-# about as much). Both run on a warm page cache, one after the other.
-#   bench/mp4_remux.sh [build-folder] [megabytes]
+# The remuxer on a big FLV: quenlo-mp4's speed and peak memory, beside plain
+# copies of the same file (the I/O floor: the remuxer reads the FLV and writes
+# about as much): cp, which may copy inside the kernel, and cat, which reads
+# and writes through a program as the remuxer does. All run on a warm page
+# cache, in turns, `rounds` times; the best round of each is shown.
+#   bench/mp4_remux.sh [build-folder] [megabytes] [rounds]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 megabytes=${2:-1024}
+rounds=${3:-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -29,10 +32,23 @@ report() {
     'BEGIN { printf "%-12s %7.2f s  %8.1f MB/s  peak RSS %6.1f MB\n", n, w, b / 1048576 / w, r / 1024 }'
 }
 
-echo "FLV: $((bytes / 1048576)) MB"
-read -r wall rss < <(measure cp "$work/in.flv" "$work/copy.flv")
-report "cp" "$wall" "$rss"
-rm -f "$work/copy.flv"
-read -r wall rss < <(measure "$build/quenlo-mp4" "$work/in.flv" "$work/out.mp4")
-report "quenlo-mp4" "$wall" "$rss"
-echo "MP4: $(($(stat -c %s "$work/out.mp4") / 1048576)) MB"
+declare -A best_wall best_rss
+names=(cp cat quenlo-mp4)
+for ((round = 0; round < rounds; round++)); do
+  for name in "${names[@]}"; do
+    case $name in
+      cp) command=(cp "$work/in.flv" "$work/out") ;;
+      cat) command=(sh -c 'cat "$1" >"$2"' cat "$work/in.flv" "$work/out") ;;
+      quenlo-mp4) command=("$build/quenlo-mp4" "$work/in.flv" "$work/out") ;;
+    esac
+    read -r wall rss < <(measure "${command[@]}")
+    if [ -z "${best_wall[$name]:-}" ] || awk -v a="$wall" -v b="${best_wall[$name]}" 'BEGIN { exit !(a < b) }'; then
+      best_wall[$name]=$wall
+      best_rss[$name]=$rss
+    fi
+    [ "$name" = quenlo-mp4 ] && mp4_bytes=$(stat -c %s "$work/out")
+    rm -f "$work/out"
+  done
+done
+echo "FLV: $((bytes / 1048576)) MB, MP4: $((mp4_bytes / 1048576)) MB, best of $rounds"
+for name in "${names[@]}"; do report "$name" "${best_wall[$name]}" "${best_rss[$name]}"; done

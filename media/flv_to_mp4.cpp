@@ -10,9 +10,10 @@
 namespace media {
 namespace {
 
-// The first pass reads tag headers (a small buffer keeps it from reading
-// what it skips); the second copies payloads in long reads and writes.
-constexpr std::size_t kScanBuffer = 64 << 10;
+// The first pass reads tag headers: a buffer of a few audio tags keeps it
+// from reading the video payloads it skips. The second copies payloads in
+// long reads and writes.
+constexpr std::size_t kScanBuffer = 4 << 10;
 constexpr std::size_t kCopyBuffer = 4 << 20;
 constexpr std::uint64_t kProgressStep = 4 << 20;
 
