@@ -7,6 +7,14 @@ declare(strict_types=1);
 const kLiveBacklog = 3;
 // A live stream that brings nothing new for this many polls is taken as ended.
 const kLiveIdlePolls = 10;
+// Live polls come one fragment's length apart, and half that while nothing new
+// comes, so that a fragment late at the server is caught soon. Never closer
+// than the floor: fragments are rarely shorter than a second or two, and a
+// bootstrap asked for more than twice a second would load the server (and its
+// rate limits) for an edge seen at most half a second sooner. Never further
+// than the ceiling: a bootstrap may claim any duration.
+const kLivePollFloor = 0.5;
+const kLivePollCeiling = 10.0;
 // Fragments handed out ahead of the next one to join, at least; a bootstrap
 // may claim billions, so they are made as the join moves on.
 const kFetchWindow = 32;
@@ -21,6 +29,7 @@ final class Downloader
   private array $fragment_files_ = [];  // --fragments: the files joined
   private int $done_ = 0;
   private int $total_ = 0;
+  private array $renewed_ = [];  // fragment => true: refused once, and the access renewed
 
   public function __construct(
     private Options $o_,
@@ -75,9 +84,10 @@ final class Downloader
     $this->Complete();
   }
 
-  private function LoadMedia(bool $announce = true): Media
+  // $again: the manifest is loaded again, for what changed since.
+  private function LoadMedia(bool $announce = true, bool $again = false): Media
   {
-    $this->manifest_ = Manifest::Load($this->http_, $this->o_->manifest);
+    $this->manifest_ = Manifest::Load($this->http_, $this->o_->manifest, $again);
     $rates = implode(' ', array_map(fn($m) => $m->bitrate, $this->manifest_->media));
     $media = $this->manifest_->Select($this->o_->quality);
     if ($announce) {
@@ -86,9 +96,9 @@ final class Downloader
     }
     if ($media->href !== null) {
       // A set-level manifest: the chosen entry leads to the manifest of that rendition.
-      $child = Manifest::Load($this->http_, $media->href);
+      $child = Manifest::Load($this->http_, $media->href, $again);
       $this->manifest_->live = $this->manifest_->live || $child->live;
-      $this->manifest_->query = $child->query;
+      $this->manifest_->query = MergeQuery($child->query, $this->manifest_->query);
       $rendition = $child->Select((string)$media->bitrate);
       if ($rendition->href !== null) {
         throw new HdsError('Nested set-level manifests are not supported', kExitFailure);
@@ -98,23 +108,25 @@ final class Downloader
     return $media;
   }
 
-  // The token for the bootstrap and the fragments: --auth, else the manifest's own query.
+  // The parameters passed on to the bootstrap and the fragments: --auth, then
+  // those of the manifest's address (its token, and what the player adds,
+  // such as hdcore) that --auth does not name.
   private function Token(): string
   {
-    return $this->o_->auth ?? $this->manifest_->query;
+    return MergeQuery($this->o_->auth ?? '', $this->manifest_->query);
   }
 
   private function LoadBootstrap(bool $refresh): Bootstrap
   {
     $m = $this->media_;
     if ($m->bootstrap_url !== null) {
-      $query = $m->bootstrap_query !== '' ? $m->bootstrap_query : $this->Token();
+      $query = MergeQuery($m->bootstrap_query, $this->Token());
       $url = $m->bootstrap_url . ($query !== '' ? "?$query" : '');
       return Bootstrap::Parse($this->http_->Get($url, 'bootstrap', $refresh));
     }
     if ($refresh) {
       // An inline bootstrap only changes with the manifest.
-      $this->media_ = $this->LoadMedia(false);
+      $this->media_ = $this->LoadMedia(false, true);
       $m = $this->media_;
     }
     return Bootstrap::Parse($m->bootstrap_data ?? '');
@@ -146,6 +158,7 @@ final class Downloader
     $edge = $bootstrap->LastFragment();
     $next = $this->o_->start ?? max($bootstrap->FirstFragment(), $edge - kLiveBacklog + 1);
     $this->log_->Info("Live stream: starting at fragment $next");
+    $polled_at = microtime(true);
     for ($idle = 0;;) {
       $next = $bootstrap->FragmentFrom($next);
       if ($next <= $edge) {
@@ -163,12 +176,33 @@ final class Downloader
       if (!$bootstrap->live || $bootstrap->HasEnded()) {
         return 'the live stream has ended';
       }
-      $this->status_->Sleep(min(4.0, max(0.25, $bootstrap->FragmentSeconds())));
+      // The time since the last poll counts: a download that took longer
+      // than the wait is followed by a poll at once.
+      $wait = min(kLivePollCeiling, $bootstrap->FragmentSeconds()) / ($idle > 0 ? 2 : 1);
+      $this->status_->Sleep($polled_at + max(kLivePollFloor, $wait) - microtime(true));
       if ($this->status_->StopRequested()) {
         return 'a stop was asked for';
       }
-      $bootstrap = $this->LoadBootstrap(true);
+      $polled_at = microtime(true);
+      $bootstrap = $this->RefreshBootstrap();
       $edge = $bootstrap->LastFragment();
+    }
+  }
+
+  // The bootstrap of a live stream, asked for anew. A token or session that
+  // expired has the bootstrap refused: the manifest is loaded again for fresh
+  // ones, and a second refusal ends the recording.
+  private function RefreshBootstrap(): Bootstrap
+  {
+    try {
+      return $this->LoadBootstrap(true);
+    } catch (HdsError $e) {
+      if ($e->Cause()->kind !== 'denied' || $this->media_->bootstrap_url === null) {
+        throw $e;
+      }
+      $this->log_->Info('Access to the bootstrap was refused; loading the manifest again');
+      $this->media_ = $this->LoadMedia(false, true);
+      return $this->LoadBootstrap(true);
     }
   }
 
@@ -224,17 +258,41 @@ final class Downloader
           }
           $this->log_->Debug("$name on disk cannot be joined ($fault); fetching it again");
         }
-        $query = JoinQueries($this->media_->query, $this->Token());
+        $query = MergeQuery($this->media_->query, $this->Token());
         $url = $this->media_->url . $name . ($query !== '' ? "?$query" : '');
-        return new FetchJob($n, $url, $path, $name);
+        $job = new FetchJob($n, $url, $path, $name);
+        $job->renew_on_denial = !isset($this->renewed_[$n]);
+        return $job;
       }
       return null;
     };
-    $this->http_->FetchAll($more, function (FetchJob $job) use (&$ready, $join): bool {
+    $landed = function (FetchJob $job) use (&$ready, $join): bool {
       $ready[$job->key] = $job->path;
       return $join();
-    });
-    return !$stopped && $next > $last;
+    };
+    while (true) {
+      try {
+        $this->http_->FetchAll($more, $landed);
+        return !$stopped && $next > $last;
+      } catch (FragmentDenied $e) {
+        $this->RenewAccess($e->key);
+        // From the next one to join on: those that landed meanwhile are on
+        // disk and are taken from there.
+        [$queued, $ready] = [$next, []];
+      }
+    }
+  }
+
+  // A token in the manifest's address, or a session cookie, may expire in a
+  // long download or recording: the manifest is loaded again for fresh ones.
+  // Once for each fragment refused; a fragment refused again is tried
+  // --retries times and then fails as denied, so a server that refuses
+  // everything still ends the download.
+  private function RenewAccess(int $fragment): void
+  {
+    $this->renewed_[$fragment] = true;
+    $this->log_->Info("Access to fragment $fragment was refused; loading the manifest again");
+    $this->media_ = $this->LoadMedia(false, true);
   }
 
   private function JoinExisting(string $base): void

@@ -34,7 +34,7 @@ final class FailureCause
 }
 
 // A failure that ends the download; its code is the process exit code.
-final class HdsError extends Exception
+class HdsError extends Exception
 {
   private FailureCause $cause_;
 
@@ -51,6 +51,16 @@ final class HdsError extends Exception
   public static function Protected(string $message): HdsError
   {
     return new HdsError($message, kExitProtected, new FailureCause('drm'));
+  }
+
+  // The server refused access (HTTP 401 or 403) to the $what at $url.
+  public static function Denied(int $status, string $what, string $url): static
+  {
+    return new static(
+      "Access denied to the $what (HTTP $status): $url",
+      kExitFailure,
+      new FailureCause('denied', [$status, $what])
+    );
   }
 
   public function Cause(): FailureCause

@@ -33,6 +33,9 @@ final class FetchJob
 {
   public int $tries = 0;
   public float $ready_at = 0.0;
+  // A refusal (HTTP 401 or 403) ends the job at once with FragmentDenied,
+  // for the caller to renew the access, instead of being tried again.
+  public bool $renew_on_denial = false;
 
   public function __construct(
     public int $key,
@@ -41,6 +44,14 @@ final class FetchJob
     public string $name
   ) {
   }
+}
+
+// A fragment refused (HTTP 401 or 403) by a server whose token or session
+// may have expired: the fragment numbered $key and those after it are to be
+// fetched with renewed access.
+final class FragmentDenied extends HdsError
+{
+  public int $key = 0;
 }
 
 // A fetch under way: the curl handle, the file it writes, and its job.
@@ -63,6 +74,7 @@ final class Http
   private const kCertificateErrors = [60, 77];
 
   private CurlMultiHandle $multi_;
+  private CurlShareHandle $cookies_;
   private ?Pacer $pacer_ = null;
   private int $min_rate_ = kMinBytesPerSecond;
   private int $fragment_deadline_ = kFragmentDeadline;
@@ -74,6 +86,11 @@ final class Http
   ) {
     RequireExtension('curl', 'php-curl');
     $this->multi_ = curl_multi_init();
+    // The cookies that answers set (a CDN's session, often its token) go back
+    // with every later request of the run, whichever handle makes it. They are
+    // kept in memory only: they are the session's secret.
+    $this->cookies_ = curl_share_init();
+    curl_share_setopt($this->cookies_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     if ($o_->maxspeed !== null) {
       $rate = $o_->maxspeed * 1024;
       $this->pacer_ = new Pacer($rate);
@@ -134,11 +151,7 @@ final class Http
         return $body;
       }
       if ($ok && ($status === 401 || $status === 403)) {
-        throw new HdsError(
-          "Access denied to the $what (HTTP $status): $url",
-          kExitFailure,
-          new FailureCause('denied', [$status, $what])
-        );
+        throw HdsError::Denied($status, $what, $url);
       }
       if (!$ok && in_array(curl_errno($h), self::kCertificateErrors, true)) {
         // No try can succeed: PHP's curl has no bundle to check the server by.
@@ -290,6 +303,15 @@ final class Http
     }
     @unlink($tmp);
     $this->log_->Debug("{$job->name} failed: $reason");
+    $denied = $result === CURLE_OK && ($status === 401 || $status === 403);
+    if ($denied && $job->renew_on_denial) {
+      $error = FragmentDenied::Denied($status, 'fragment', $job->url);
+      $error->key = $job->key;
+      return $error;
+    }
+    if ($job->tries >= $this->o_->retries && $denied) {
+      return HdsError::Denied($status, 'fragment', $job->url);
+    }
     if ($job->tries >= $this->o_->retries) {
       $state = $damaged ? 'damaged' : 'unavailable';
       // A damaged answer has no cause of its own in the status file.
@@ -391,6 +413,9 @@ final class Http
       CURLOPT_LOW_SPEED_TIME => kSlowSeconds,
       CURLOPT_SSL_VERIFYPEER => !$this->o_->insecure,
       CURLOPT_SSL_VERIFYHOST => $this->o_->insecure ? 0 : 2,
+      // "": the cookie engine on, with no file to read; no jar is ever written.
+      CURLOPT_COOKIEFILE => '',
+      CURLOPT_SHARE => $this->cookies_,
     ]);
     if (!$fragment) {
       curl_setopt($h, CURLOPT_ENCODING, '');

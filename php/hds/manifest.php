@@ -24,10 +24,12 @@ final class Manifest
   public bool $live = false;
   public array $media = [];  // highest bitrate first
 
-  public static function Load(Http $http, string $url): Manifest
+  // $no_cache asks caches on the way for a fresh answer: a manifest loaded
+  // again is loaded for what has changed (a token, an inline live bootstrap).
+  public static function Load(Http $http, string $url, bool $no_cache = false): Manifest
   {
     RequireExtension('SimpleXML', 'php-xml');
-    $xml = self::ParseXml($http->Get($url, 'manifest', false, $final_url), $url);
+    $xml = self::ParseXml($http->Get($url, 'manifest', $no_cache, $final_url), $url);
     $m = new Manifest();
     // Relative addresses resolve against the address that answered, after
     // redirects (RFC 3986, 5.1.3). A query that the redirect brought is the
@@ -101,9 +103,8 @@ final class Manifest
     $media->bitrate = (int)$node['bitrate'];
     if (isset($node['href'])) {
       $href = ResolveUrl($base, (string)$node['href']);
-      $media->href = QueryOf($href) === '' && $manifest_query !== ''
-        ? "$href?$manifest_query"
-        : $href;
+      $query = MergeQuery(QueryOf($href), $manifest_query);
+      $media->href = WithoutQuery($href) . ($query !== '' ? "?$query" : '');
       return $media;
     }
     $url = ResolveUrl($base, (string)$node['url']);
@@ -180,7 +181,27 @@ function MediaName(string $url): string
   return preg_replace('/[^A-Za-z0-9._-]/', '_', $name);
 }
 
-function JoinQueries(string ...$queries): string
+// The parameters of $own as they are, then those of each of $more whose name
+// is not there yet: an address's own parameter wins over one passed on to it,
+// and a server may refuse a name given twice.
+function MergeQuery(string $own, string ...$more): string
 {
-  return implode('&', array_unique(array_filter($queries, fn($q) => $q !== '')));
+  $parts = array_values(array_filter(explode('&', $own), fn($p) => $p !== ''));
+  $names = array_flip(array_map('QueryName', $parts));
+  foreach ($more as $query) {
+    foreach (explode('&', $query) as $part) {
+      $name = QueryName($part);
+      if ($part !== '' && !isset($names[$name])) {
+        $names[$name] = true;
+        $parts[] = $part;
+      }
+    }
+  }
+  return implode('&', $parts);
+}
+
+// The decoded name of a query parameter "name=value".
+function QueryName(string $part): string
+{
+  return urldecode(explode('=', $part, 2)[0]);
 }
