@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The remuxer on a big FLV: quenlo-mp4's speed and peak memory, beside plain
 # copies of the same file (the I/O floor: the remuxer reads the FLV and writes
-# about as much): cp, which may copy inside the kernel, and cat, which reads
-# and writes through a program as the remuxer does. All run on a warm page
+# about as much): cp, which copies inside the kernel (copy_file_range, as cat
+# does too), and dd with 1 MB blocks, which reads and writes through a program
+# as the remuxer must (it leaves the tag headers out). All run on a warm page
 # cache, in turns, `rounds` times; the best round of each is shown.
 #   bench/mp4_remux.sh [build-folder] [megabytes] [rounds]
 set -euo pipefail
@@ -33,12 +34,12 @@ report() {
 }
 
 declare -A best_wall best_rss
-names=(cp cat quenlo-mp4)
+names=(cp dd quenlo-mp4)
 for ((round = 0; round < rounds; round++)); do
   for name in "${names[@]}"; do
     case $name in
       cp) command=(cp "$work/in.flv" "$work/out") ;;
-      cat) command=(sh -c 'cat "$1" >"$2"' cat "$work/in.flv" "$work/out") ;;
+      dd) command=(dd if="$work/in.flv" of="$work/out" bs=1M status=none) ;;
       quenlo-mp4) command=("$build/quenlo-mp4" "$work/in.flv" "$work/out") ;;
     esac
     read -r wall rss < <(measure "${command[@]}")

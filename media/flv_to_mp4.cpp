@@ -10,11 +10,11 @@
 namespace media {
 namespace {
 
-// The first pass reads tag headers: a buffer of a few audio tags keeps it
-// from reading the video payloads it skips. The second copies payloads in
-// long reads and writes.
-constexpr std::size_t kScanBuffer = 4 << 10;
-constexpr std::size_t kCopyBuffer = 4 << 20;
+// Both passes read the FLV in long reads, which cost less than seeking past
+// each payload; writes of 1 MB keep the kernel's dirty-page throttling from
+// stalling the copy (4 MB writes took several times as long).
+constexpr std::size_t kScanBuffer = 1 << 20;
+constexpr std::size_t kCopyBuffer = 1 << 20;
 constexpr std::uint64_t kProgressStep = 4 << 20;
 
 RemuxOutcome Failed(std::string reason) {
