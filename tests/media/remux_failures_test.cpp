@@ -28,6 +28,7 @@ TEST_F(RemuxTest, RefusesWhatAnMp4CannotHoldAndLeavesNoFile) {
         AudioPacket(0, 0xb6, Bytes(30, 1))},
        "the audio is Speex, which an MP4 cannot hold"},
       {{AudioPacket(0, 0x6e, Bytes(30, 1))}, "the audio is Nellymoser, which an MP4 cannot hold"},
+      {{VideoPacket(0, 0x1c, Bytes(30, 1))}, "the video is HEVC, which Quenlo does not remux"},
       {{}, "the FLV holds no video or audio"},
       {{AvcPacket(0, 0, true, Bytes(9, 1))}, "the H.264 video comes without its settings"},
       {{AvcSequenceHeader(0, {1, 2, 3})}, "the H.264 settings in the FLV cannot be read"},
@@ -76,6 +77,19 @@ TEST_F(RemuxTest, DamageAfterPacketsEndsTheMp4There) {
   ASSERT_TRUE(outcome.written) << outcome.reason;
   EXPECT_TRUE(outcome.cut_short);
   EXPECT_EQ(outcome.reason.rfind("the FLV is damaged at 0:00:01", 0), 0u) << outcome.reason;
+  ExpectSamePackets(MediaPackets(kept), file_, Read());
+}
+
+TEST_F(RemuxTest, AnotherCodecPartWayEndsTheMp4There) {
+  std::vector<FlvTagData> tags = VideoTags();
+  auto at = std::find_if(tags.begin(), tags.end(),
+                         [](const FlvTagData& tag) { return tag.timestamp >= 1000; });
+  std::vector<FlvTagData> kept(tags.begin(), at);
+  tags.insert(at, VideoPacket(1000, 0x14, Bytes(30, 1)));  // VP6
+  media::RemuxOutcome outcome = Remux(tags);
+  ASSERT_TRUE(outcome.written) << outcome.reason;
+  EXPECT_TRUE(outcome.cut_short);
+  EXPECT_EQ(outcome.reason, "the video changes to VP6 at 0:00:01, where the MP4 ends");
   ExpectSamePackets(MediaPackets(kept), file_, Read());
 }
 
