@@ -9,6 +9,7 @@
 #include "app/download_progress.h"
 #include "app/download_report.h"
 #include "app/flv_whole_length.h"
+#include "app/interpreter_start.h"
 #include "app/job_paths.h"
 #include "app/mp4_making.h"
 #include "app/ui_operations.h"
@@ -184,11 +185,14 @@ void PollTick(const JobPaths& paths) {
   // on, and a partial video is no download.
   switch (GetProcessPresence("php.exe")) {
     case ProcessPresence::kRunning:
+      NoteInterpreterSeen();
       RefreshDownloadProgress(work);
       return;
     case ProcessPresence::kUnknown:
       return;
     case ProcessPresence::kAbsent:
+      // Not there yet is not gone.
+      if (InterpreterMayStillStart(work)) return;
       break;
   }
   SetPollPeriod(0);
@@ -201,6 +205,7 @@ void PollTick(const JobPaths& paths) {
 void StopCommand(const JobPaths& paths) {
   const std::string work = paths.WorkFolder();
   SetPollPeriod(0);
+  NoteInterpreterSeen();
   // Stop ends what runs: after a download, that is the making of its MP4.
   const std::string mp4_stopped = StopMakingMp4();
   // A live recording is asked to finish first, so that what it recorded is

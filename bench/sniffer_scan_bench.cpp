@@ -7,65 +7,70 @@
 // was found. Then the hostile kinds at 1, 2, 4 and 8 MB: time that grows in
 // proportion to the size (about twice per line) is linear.
 
-#include <QByteArray>
-#include <QElapsedTimer>
-#include <QUrl>
+#include <chrono>
 #include <cstdio>
-#include <functional>
+#include <string>
 
 #include "document_text.h"
 #include "manifest_scan.h"
 
 namespace {
 
-constexpr qsizetype kDocumentBytes = 8 * 1024 * 1024;
+constexpr std::size_t kDocumentBytes = 8 * 1024 * 1024;
 
-QByteArray Repeat(const QByteArray& unit, qsizetype bytes = kDocumentBytes) {
-  QByteArray out;
+std::string Repeat(const std::string& unit, std::size_t bytes = kDocumentBytes) {
+  std::string out;
   out.reserve(bytes + unit.size());
   while (out.size() < bytes) out += unit;
-  out.truncate(bytes);
+  out.resize(bytes);
   return out;
 }
 
-QByteArray Numbered(const char* format) {
-  QByteArray out;
-  for (int i = 0; out.size() < kDocumentBytes; ++i)
-    out += QByteArray(format).replace("%d", QByteArray::number(i));
-  out.truncate(kDocumentBytes);
+std::string Numbered(const std::string& format) {
+  std::string out;
+  for (int i = 0; out.size() < kDocumentBytes; ++i) {
+    std::string line = format;
+    line.replace(line.find("%d"), 2, std::to_string(i));
+    out += line;
+  }
+  out.resize(kDocumentBytes);
   return out;
 }
 
-void Measure(const char* name, const QByteArray& body) {
-  const QUrl page("http://site.test/dir/page.html");
-  qint64 best = -1;
-  qsizetype addresses = 0, references = 0;
+// The documents here are all UTF-8: no other character set to convert from.
+bool NoConverter(std::string_view, std::string_view, std::string&) { return false; }
+
+void Measure(const char* name, const std::string& body) {
+  const WebAddress page = *ParseWebAddress("http://site.test/dir/page.html");
+  long long best = -1;
+  std::size_t addresses = 0, references = 0;
   for (int round = 0; round < 3; ++round) {
-    QElapsedTimer timer;
-    timer.start();
+    const auto start = std::chrono::steady_clock::now();
     const DocumentScan scan =
-        ScanDocument(DecodeDocument(body, "text/html"), page, References::kFind);
+        ScanDocument(DecodeDocument(body, "text/html", NoConverter), page, References::kFind);
     addresses = scan.manifests.addresses.size();
     references = scan.references.size();
-    const qint64 elapsed = timer.elapsed();
+    const long long elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count();
     if (best < 0 || elapsed < best) best = elapsed;
   }
-  std::printf("%-34s %6lld ms  %4lld addresses  %5lld references\n", name, (long long)best,
+  std::printf("%-34s %6lld ms  %4lld addresses  %5lld references\n", name, best,
               (long long)addresses, (long long)references);
 }
 
 }  // namespace
 
 int main() {
-  const QByteArray page_chunk =
+  const std::string page_chunk =
       "<div class=\"item\"><a href=\"/video/123.html\">\xe8\xa7\x86\xe9\xa2\x91</a>"
       "<img src=\"/img/123.jpg\" alt=\"x\"><script>var cfg = "
       "{\"id\":123,\"u\":\"\\/api\\/v?id=1\"};"
       "</script></div>\n";
-  QByteArray page = Repeat(page_chunk);
-  page.replace(
-      page.size() - 64, 64,
-      QByteArray("<a href=\"http://cdn.test/live/last.f4m?t=1\">x</a>").leftJustified(64, ' '));
+  std::string page = Repeat(page_chunk);
+  std::string last = "<a href=\"http://cdn.test/live/last.f4m?t=1\">x</a>";
+  last.resize(64, ' ');
+  page.replace(page.size() - 64, 64, last);
   Measure("ordinary page", page);
   Measure("escaped JSON everywhere",
           Repeat("\"http:\\/\\/cdn.test\\/v\\u002Fa.f4m?x=1\\u0026y=2\","));
@@ -79,9 +84,9 @@ int main() {
 
   std::printf("\nGrowth with the size:\n");
   for (const char* unit : {"\\u{", "\\u{10FFFF", "\\u{0}"}) {
-    for (qsizetype megabytes : {1, 2, 4, 8}) {
-      const QByteArray name = QByteArray(unit) + " x " + QByteArray::number(megabytes) + " MB";
-      Measure(name.constData(), Repeat(unit, megabytes * 1024 * 1024));
+    for (std::size_t megabytes : {1, 2, 4, 8}) {
+      const std::string name = std::string(unit) + " x " + std::to_string(megabytes) + " MB";
+      Measure(name.c_str(), Repeat(unit, megabytes * 1024 * 1024));
     }
   }
   return 0;

@@ -24,6 +24,9 @@ add_subdirectory(app)
 # quenlo.exe's icon, which the installer shows too (made in app/win32).
 set(QUENLO_ICON_FILE ${CMAKE_BINARY_DIR}/app/win32/quenlo.ico)
 add_subdirectory(app/win32)
+# 工具.exe: the sniffing tool's search and its native window.
+add_subdirectory(tools/sniffer/scan)
+add_subdirectory(tools/sniffer/win32)
 
 # The php folder: the downloader script and its modules. PHP itself is not
 # shipped (no PHP for Windows in our package sources); a note says what to
@@ -82,4 +85,7 @@ if(BUILD_TESTING)
   add_subdirectory(tests/support/win32)
   add_subdirectory(tests/platform/win32)
   add_subdirectory(tests/app/win32)
+  add_subdirectory(tests/tools/sniffer/scan)
+  add_subdirectory(tests/tools/sniffer/win32)
+  add_subdirectory(tests/media/win32)
 endif()

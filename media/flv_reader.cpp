@@ -13,6 +13,9 @@ constexpr std::size_t kPreviousTagSize = 4;
 }  // namespace
 
 FlvReader::Opened FlvReader::Open(const std::string& path) {
+  // Reads go straight into our own buffer: the stream's would only add a
+  // copy, and a read after every seek.
+  file_.rdbuf()->pubsetbuf(nullptr, 0);
   file_.open(path, std::ios::binary);
   if (!file_) return Opened::kCannotRead;
   file_.seekg(0, std::ios::end);
@@ -51,7 +54,9 @@ FlvReader::Next FlvReader::NextTag(FlvTag& tag) {
 }
 
 const std::uint8_t* FlvReader::Peek(std::uint64_t offset, std::size_t count) {
-  if (count > buffer_.size() || offset + count > size_) return nullptr;
+  if (offset + count > size_) return nullptr;
+  // A sequence header may be longer than the buffer of tag headers.
+  if (count > buffer_.size()) buffer_.resize(count);
   if (offset >= buffer_offset_ && offset + count <= buffer_offset_ + filled_) {
     return buffer_.data() + (offset - buffer_offset_);
   }

@@ -36,8 +36,8 @@ class FlvReader {
   // that no FLV writer makes.
   Next NextTag(FlvTag& tag);
 
-  // The first `count` bytes (at most the buffer's size) from `offset` on, or
-  // nullptr when the file ends or cannot be read before them.
+  // The first `count` bytes from `offset` on (the buffer grows to hold
+  // them), or nullptr when the file ends or cannot be read before them.
   const std::uint8_t* Peek(std::uint64_t offset, std::size_t count);
 
   // Hands `count` bytes from `offset` on to `sink(data, size)` piece by piece;

@@ -38,7 +38,9 @@ class Scanner {
   Step Aac(const FlvTag& tag, std::uint8_t packet_type);
   Step AacConfigured(AacConfig config, std::uint32_t flv_ms);
   Step MpegAudio(const FlvTag& tag);
-  Step Unsupported(SampleTable& table, const std::string& codec);
+  // `held`: whether an MP4 could hold the codec at all (HEVC, AV1), though
+  // this remuxer does not.
+  Step Unsupported(SampleTable& table, const std::string& codec, bool held = false);
   Step Cut(const std::string& what, std::uint32_t flv_ms);
   void Add(SampleTable& table, std::uint64_t offset, std::uint32_t size, std::uint32_t flv_ms,
            std::int32_t composition_ms, bool key);
@@ -90,12 +92,12 @@ Step Scanner::Video(const FlvTag& tag) {
   if (head[0] & 0x80) {
     // The extended header names the codec by a four-character code.
     std::string code = tag.data_size >= 5 ? std::string(head + 1, head + 5) : "unknown";
-    return Unsupported(video_, code + " in an extended FLV");
+    return Unsupported(video_, code + " in an extended FLV", true);
   }
   int frame_type = head[0] >> 4;
   int codec = head[0] & 0x0f;
   if (frame_type == 5) return Step::kGoOn;  // a command frame, no picture
-  if (codec != 7) return Unsupported(video_, FlvVideoCodecName(codec));
+  if (codec != 7) return Unsupported(video_, FlvVideoCodecName(codec), codec == 12);
   if (tag.data_size < 5) return Step::kGoOn;
   if (head[1] == 0) return VideoConfig(tag);
   if (head[1] != 1) return Step::kGoOn;  // the end of the sequence
@@ -211,11 +213,11 @@ Step Scanner::MpegAudio(const FlvTag& tag) {
   return Step::kGoOn;
 }
 
-Step Scanner::Unsupported(SampleTable& table, const std::string& codec) {
+Step Scanner::Unsupported(SampleTable& table, const std::string& codec, bool held) {
   if (!table.empty())
     return Cut(std::string("the ") + KindName(table) + " changes to " + codec, last_ms_);
   return Refuse(std::string("the ") + KindName(table) + " is " + codec +
-                ", which an MP4 cannot hold");
+                (held ? ", which Quenlo does not remux" : ", which an MP4 cannot hold"));
 }
 
 Step Scanner::Cut(const std::string& what, std::uint32_t flv_ms) {

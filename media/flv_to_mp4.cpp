@@ -10,10 +10,11 @@
 namespace media {
 namespace {
 
-// The first pass reads tag headers (a small buffer keeps it from reading
-// what it skips); the second copies payloads in long reads and writes.
-constexpr std::size_t kScanBuffer = 64 << 10;
-constexpr std::size_t kCopyBuffer = 4 << 20;
+// Both passes read the FLV in long reads, which cost less than seeking past
+// each payload; writes of 1 MB keep the kernel's dirty-page throttling from
+// stalling the copy (4 MB writes took several times as long).
+constexpr std::size_t kScanBuffer = 1 << 20;
+constexpr std::size_t kCopyBuffer = 1 << 20;
 constexpr std::uint64_t kProgressStep = 4 << 20;
 
 RemuxOutcome Failed(std::string reason) {
@@ -59,6 +60,8 @@ bool PutInPlace(const std::string& temporary, const std::string& path) {
 
 RemuxOutcome RemuxFlvToMp4(const std::string& flv_path, const std::string& mp4_path,
                            const RemuxProgress& progress, SettingsChange settings_change) {
+  // The rename at the end would put the MP4 over the FLV.
+  if (flv_path == mp4_path) return Failed("the MP4 would replace the FLV");
   FlvReader reader(kScanBuffer);
   switch (reader.Open(flv_path)) {
     case FlvReader::Opened::kCannotRead:

@@ -12,8 +12,10 @@ struct RemuxOutcome {
   // Why no MP4 was written, or why it ends early, in English for the log
   // and the status bar's reason (empty when the whole FLV went over).
   std::string reason;
-  // The MP4 holds the FLV only up to here: the stream changed in a way an
-  // MP4 cannot follow (written is still true).
+  // The MP4 holds the FLV only up to a point the reason names: its settings
+  // or codec changed there, or the FLV is damaged there (written is still
+  // true). A last tag that a stopped recording cut off is left out without
+  // this.
   bool cut_short = false;
 };
 

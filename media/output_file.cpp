@@ -3,6 +3,8 @@
 namespace media {
 
 bool OutputFile::Open(const std::string& path) {
+  // Our own buffer is the only one: the stream's would add a copy.
+  file_.rdbuf()->pubsetbuf(nullptr, 0);
   file_.open(path, std::ios::binary | std::ios::trunc);
   return file_.is_open();
 }

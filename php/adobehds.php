@@ -9,6 +9,7 @@ require __DIR__ . '/hds/cli.php';
 require __DIR__ . '/hds/console.php';
 require __DIR__ . '/hds/box.php';
 require __DIR__ . '/hds/bootstrap.php';
+require __DIR__ . '/hds/protocol.php';
 require __DIR__ . '/hds/http.php';
 require __DIR__ . '/hds/fragment.php';
 require __DIR__ . '/hds/flv.php';

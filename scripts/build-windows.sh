@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds Quenlo for 32-bit Windows into build-win/, laid out as the
-# install: quenlo.exe, 使用说明.txt and php\ (tolvex.dll, adobehds.php with its
-# modules, and a note on the PHP to put there); and packs what ships into
-# build-win/Quenlo-<version>-win32.zip and the installer
-# build-win/Quenlo-<version>-setup.exe. With --test, also runs the Windows
+# install: quenlo.exe, 工具.exe, 使用说明.txt and php\ (tolvex.dll,
+# adobehds.php with its modules, and a note on the PHP to put there); and
+# packs what ships into build-win/Quenlo-<version>-win32.zip and the
+# installer build-win/Quenlo-<version>-setup.exe. With --test, also runs the Windows
 # tests under Wine (scripts/install-windows-deps.sh installs Wine).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev
   php-cli php-curl php-xml
+  nodejs                          # the https test server, speaking HTTP/2 and HTTP/1.1
   xdg-utils dbus procps
   fontconfig fonts-wqy-microhei   # a Chinese font: without one every text is boxes
   qt6-translations-l10n           # Qt's own texts in Chinese (确定 on the boxes)

@@ -17,9 +17,11 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/nu
 xvfb=$!
 holder=
 wine_started=
+window_manager=
 cleanup() {
   [ -n "$holder" ] && kill "$holder" 2>/dev/null
   [ -n "$wine_started" ] && wineserver -k 2>/dev/null
+  [ -n "$window_manager" ] && kill "$window_manager" 2>/dev/null
   kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -41,8 +43,40 @@ rm -f "$display_file"
 wine_started=1
 wine wineboot --init >/dev/null 2>&1
 wineserver -w
-# Xvfb has no window manager: Wine draws the captions and frames itself.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+# A window manager (openbox, when installed) gives the keyboard focus to the
+# window that Wine activates, as Windows does: a message box gets the keys,
+# and the main window gets them back when it closes. Its own frames are
+# asked away: Wine draws the captions and frames as Windows does. Without
+# one, Wine places the windows itself and keys reach no message box; the
+# tests that press real keys then skip. QUENLO_WINDOW_MANAGER tells them.
+x11_driver='HKCU\Software\Wine\X11 Driver'
+ready=
+if command -v openbox >/dev/null; then
+  ready=$(mktemp -u)
+  openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
+  window_manager=$!
+  for _ in $(seq 100); do
+    [ -e "$ready" ] && break
+    kill -0 "$window_manager" 2>/dev/null || break
+    sleep 0.1
+  done
+fi
+if [ -n "$ready" ] && [ -e "$ready" ]; then
+  rm -f "$ready"
+  export QUENLO_WINDOW_MANAGER=openbox
+  wine reg add "$x11_driver" /v Managed /d Y /f >/dev/null
+  wine reg add "$x11_driver" /v Decorated /d N /f >/dev/null
+else
+  wine reg add "$x11_driver" /v Managed /d N /f >/dev/null
+fi
+# Wine looks for its own fonts in a folder that does not resolve in Debian's
+# build, so Marlett, which draws the caption's buttons, is named to it here:
+# without it the close box is an "r".
+marlett=/usr/share/wine/fonts/marlett.ttf
+if [ -e "$marlett" ]; then
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
+    /v 'Marlett (TrueType)' /d "Z:${marlett//\//\\}" /f >/dev/null
+fi
 
 # Wine starts its service processes with the first program and keeps them
 # while any program runs. They would hold the output of the first test open,

@@ -16,7 +16,15 @@ int main() {
   int exit_code = 0;
   {
     JobPaths paths;
-    Win32MainWindow window(CommandActions(paths));
+    MainWindowActions actions = CommandActions(paths);
+    // The tool asked for from the menu comes to the front; the one that
+    // starts with Quenlo leaves it the focus (the tool reads this variable).
+    actions.sniff_tool = [start = std::move(actions.sniff_tool)] {
+      SetEnvironmentVariableA("QUENLO_TOOL_IN_FRONT", "1");
+      start();
+      SetEnvironmentVariableA("QUENLO_TOOL_IN_FRONT", nullptr);
+    };
+    Win32MainWindow window(std::move(actions));
     InstallCommandWindow(&window);
     RegisterKeyWindow(window.handle());
     // The created event runs before the window is first shown.

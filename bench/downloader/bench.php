@@ -1,37 +1,89 @@
 <?php
 
-// Downloader benchmark: wall time against yt-dlp on a 300-fragment stream with
-// 40 ms of latency per request and with none, the peak memory of a long
-// (500 MB) download, of bootstraps that claim 2^31 fragments and of oversized
-// answers, the rate that --maxspeed holds, and how soon a live recording ends
-// once a stop is asked for. See README.md.
+// Downloader benchmark: wall time against the floor of curl fetching the same
+// fragments over 8 parallel connections, on a 300-fragment stream with 40 ms
+// of latency per request and with none; over https from a server that
+// speaks HTTP/2, against that floor and against curl with 32 HTTP/2 streams;
+// the peak memory of a long (500 MB) download, of bootstraps that claim 2^31
+// fragments and of oversized answers; the rate that --maxspeed holds; and
+// how soon a live recording ends once a stop is asked for. See README.md.
 declare(strict_types=1);
 
-require __DIR__ . '/../../tests/php/hds_test_lib.php';
+require __DIR__ . '/../../tests/php/https_server_lib.php';
 
 $opt = getopt('', [
-  'script:', 'fragments:', 'latency:', 'memory-mb:', 'no-ytdlp', 'maxspeed:', 'no-claims',
-  'oversize-mb:', 'no-stop',
+  'script:', 'fragments:', 'latency:', 'rounds:', 'memory-mb:', 'maxspeed:', 'no-claims',
+  'oversize-mb:', 'no-stop', 'no-https',
 ]);
 $script = $opt['script'] ?? __DIR__ . '/../../php/adobehds.php';
 $fragments = (int)($opt['fragments'] ?? 300);
 $latency = (int)($opt['latency'] ?? 40);
+$rounds = max(1, (int)($opt['rounds'] ?? 5));
 $memory_mb = (int)($opt['memory-mb'] ?? 500);
 $maxspeed = (int)($opt['maxspeed'] ?? 600);
 $oversize_mb = (int)($opt['oversize-mb'] ?? 300);
-$ytdlp = isset($opt['no-ytdlp']) ? null : trim((string)shell_exec('command -v yt-dlp'));
+$https = !isset($opt['no-https']);
+if ($https && NodeBinary() === null) {
+  echo "no node (Debian package nodejs): the https runs are left out\n";
+  $https = false;
+}
 
+// Runs $cmd under /usr/bin/time; returns [wall seconds, exit code, peak RSS in MB].
 function Timed(array $cmd, string $cwd): array
 {
   $start = microtime(true);
-  [$rc, , $err] = RunProcess($cmd, $cwd, 1800);
+  [$rc, , $err] = RunProcess(array_merge(['/usr/bin/time', '-v'], $cmd), $cwd, 1800);
+  $seconds = microtime(true) - $start;
   if ($rc !== 0) {
     fwrite(STDERR, "$cmd[0] failed ($rc): " . substr($err, -400) . "\n");
   }
-  return [microtime(true) - $start, $rc];
+  preg_match('/Maximum resident set size \(kbytes\): (\d+)/', $err, $m);
+  return [$seconds, $rc, ($m[1] ?? 0) / 1024];
 }
 
-// One stream, served with and without latency.
+// A curl config that fetches every fragment of $dir from $url_of(name) into
+// its own file: the floor of a client that joins nothing.
+function CurlFragmentList(string $dir, callable $url_of): string
+{
+  $config = '';
+  foreach (glob("$dir/*Seg*-Frag*") as $path) {
+    $name = basename($path);
+    $config .= 'url = "' . $url_of($name) . "\"\noutput = \"$name\"\n";
+  }
+  file_put_contents("$dir/fragments.curl", $config);
+  return "$dir/fragments.curl";
+}
+
+// Runs each command $rounds times, in turn, so that a machine busy for a
+// while weighs on all alike; prints each round and the medians. $ours names
+// the command that the ratios are of.
+function Compare(string $title, array $cmds, int $rounds): array
+{
+  $times = [];
+  $peaks = [];
+  for ($round = 1; $round <= $rounds; $round++) {
+    $line = [];
+    foreach ($cmds as $name => $cmd) {
+      [$seconds, $rc, $peak] = Timed($cmd, TempFolder("run-$title-$name-$round"));
+      $times[$name][] = $seconds;
+      $peaks[$name] = max($peaks[$name] ?? 0, $peak);
+      $line[] = sprintf('%s %.2f s', $name, $seconds) . ($rc !== 0 ? " (exit $rc)" : '');
+    }
+    printf("  round %d: %s\n", $round, implode(', ', $line));
+  }
+  $medians = [];
+  foreach ($times as $name => $list) {
+    sort($list);
+    $medians[$name] = $list[intdiv(count($list), 2)];
+    printf("  %-28s median %6.2f s, peak RSS %5.1f MB\n", $name, $medians[$name], $peaks[$name]);
+  }
+  return $medians;
+}
+
+// One stream, served with and without latency, fetched by our script and by
+// curl over 8 parallel connections (--parallel-immediate: the fixture server
+// closes each connection, and curl's default would wait on each one to learn
+// whether it multiplexes, which fetches one at a time).
 $stream = $fragments <= 0 ? null : MakeStream('stream', [
   '--fragments', (string)$fragments, '--frag-ms', '2000', '--strict-xml', '--video-bytes', '1500',
 ]);
@@ -43,16 +95,51 @@ foreach ($stream === null ? [] : ['latency' => $latency, 'throughput' => 0] as $
   $config['latency_ms'] = $ms;
   file_put_contents("$stream/fixture.json", json_encode($config));
   $server = new FixtureServer($stream);
-  $url = $server->Url('manifest.f4m');
-  $ours_dir = TempFolder("ours-$label");
-  [$ours] = Timed([PHP_BINARY, $script, '--manifest', $url, '--delete'], $ours_dir);
-  $line = sprintf("%-10s (%3d ms per request): adobehds.php %6.2f s", $label, $ms, $ours);
-  if ($ytdlp) {
-    $theirs_dir = TempFolder("ytdlp-$label");
-    [$theirs] = Timed([$ytdlp, '--quiet', '--no-progress', '-o', 'out.flv', $url], $theirs_dir);
-    $line .= sprintf(", yt-dlp %6.2f s, %.1fx faster", $theirs, $theirs / $ours);
-  }
-  echo "$line\n";
+  $list = CurlFragmentList($stream, fn($name) => $server->Url($name));
+  echo "$label, HTTP/1.1 ($ms ms per request):\n";
+  $medians = Compare($label, [
+    'adobehds.php' => [PHP_BINARY, $script, '--manifest', $server->Url('manifest.f4m'), '--delete'],
+    'curl, 8 connections' => [
+      'curl', '-sS', '--http1.1', '--parallel', '--parallel-immediate', '--parallel-max', '8',
+      '-K', $list,
+    ],
+  ], $rounds);
+  printf(
+    "  adobehds.php is %.2f of the curl floor of 8 connections\n",
+    $medians['curl, 8 connections'] / $medians['adobehds.php']
+  );
+  $server->Stop();
+}
+
+// The same stream over https from a server that offers HTTP/2 (and
+// HTTP/1.1), with the same latency: our script, which takes HTTP/2; the curl
+// floor of 8 HTTP/1.1 connections; and curl with 32 HTTP/2 streams on one
+// connection (curl's default wait for multiplexing: no --parallel-immediate).
+if ($stream !== null && $https) {
+  $server = new HttpsFixtureServer($stream, false, $latency);
+  $list = CurlFragmentList($stream, fn($name) => $server->Url($name));
+  $curl = ['curl', '-sS', '--cacert', $server->cert];
+  echo "https, server offering HTTP/2 ($latency ms per request):\n";
+  $medians = Compare('https', [
+    'adobehds.php' => [
+      PHP_BINARY, '-d', "curl.cainfo={$server->cert}", $script,
+      '--manifest', $server->Url('manifest.f4m'), '--delete',
+    ],
+    'curl, 8 HTTP/1.1 connections' => array_merge($curl, [
+      '--http1.1', '--parallel', '--parallel-immediate', '--parallel-max', '8', '-K', $list,
+    ]),
+    'curl, 32 HTTP/2 streams' => array_merge($curl, [
+      '--http2', '--parallel', '--parallel-max', '32', '-K', $list,
+    ]),
+  ], $rounds);
+  $protocols = array_count_values(array_column($server->Requests(), 'version'));
+  printf(
+    "  adobehds.php is %.2fx the floor of 8 HTTP/1.1 connections and %.2f of curl's 32 HTTP/2"
+      . " streams; the server saw %s\n",
+    $medians['curl, 8 HTTP/1.1 connections'] / $medians['adobehds.php'],
+    $medians['curl, 32 HTTP/2 streams'] / $medians['adobehds.php'],
+    json_encode($protocols)
+  );
   $server->Stop();
 }
 $stream && RemoveTree($stream);
@@ -160,56 +247,68 @@ if (!isset($opt['no-stop'])) {
 
 if ($maxspeed > 0) {
   // Fragments of about 300 KB, the size on which a per-connection cap overshoots,
-  // enough for about 10 s at the limit, with 40 ms of latency per request.
+  // enough for about 10 s at the limit, with 40 ms of latency per request;
+  // over http, and over https from a server that speaks HTTP/2.
   $count = max(8, (int)ceil($maxspeed * 10 / 300));
   $dir = MakeStream('paced', [
     '--fragments', (string)$count, '--video-bytes', '12000', '--latency', '40', '--no-source',
   ]);
   $bytes = array_sum(array_map('filesize', glob("$dir/media_*Frag*")));
-  $server = new FixtureServer($dir);
-  $start = microtime(true);
-  $cmd = [
-    PHP_BINARY, $script, '--manifest', $server->Url('manifest.f4m'), '--delete',
-    '--maxspeed', (string)$maxspeed,
-  ];
-  [$rc] = RunProcess($cmd, TempFolder('paced-out'), 600);
-  $seconds = microtime(true) - $start;
-  $rate = $bytes / 1024 / $seconds;
-  printf(
-    "maxspeed %d KB/s: %.0f KB in %.2f s = %.0f KB/s, %+.1f %% of the limit (exit %d)\n",
-    $maxspeed,
-    $bytes / 1024,
-    $seconds,
-    $rate,
-    100 * ($rate / $maxspeed - 1),
-    $rc
-  );
-  $server->Stop();
+  $servers = ['HTTP/1.1' => new FixtureServer($dir)];
+  if ($https) {
+    $servers['HTTP/2'] = new HttpsFixtureServer($dir, false, 40);
+  }
+  foreach ($servers as $label => $server) {
+    $start = microtime(true);
+    $trust = $server instanceof HttpsFixtureServer ? ['-d', "curl.cainfo={$server->cert}"] : [];
+    $cmd = array_merge([PHP_BINARY], $trust, [
+      $script, '--manifest', $server->Url('manifest.f4m'), '--delete',
+      '--maxspeed', (string)$maxspeed,
+    ]);
+    [$rc] = RunProcess($cmd, TempFolder("paced-out-$label"), 600);
+    $seconds = microtime(true) - $start;
+    $rate = $bytes / 1024 / $seconds;
+    printf(
+      "maxspeed %d KB/s over %s: %.0f KB in %.2f s = %.0f KB/s, %+.1f %% of the limit (exit %d)\n",
+      $maxspeed,
+      $label,
+      $bytes / 1024,
+      $seconds,
+      $rate,
+      100 * ($rate / $maxspeed - 1),
+      $rc
+    );
+    $server->Stop();
+  }
 }
 
 if ($memory_mb > 0) {
-  // Fragments of 4 s hold about 1.9 MB.
+  // Fragments of 4 s hold about 1.9 MB; over HTTP/2, 32 of them are in flight.
   $count = (int)ceil($memory_mb / 1.9);
   $long = MakeStream('long', [
     '--fragments', (string)$count, '--frag-ms', '4000', '--video-bytes', '20000', '--no-source',
   ]);
-  $server = new FixtureServer($long);
-  $dir = TempFolder('memory');
-  $start = microtime(true);
-  $cmd = [
-    '/usr/bin/time', '-v', PHP_BINARY, $script, '--manifest', $server->Url('manifest.f4m'),
-    '--delete', '--outfile', 'long',
-  ];
-  [$rc, , $err] = RunProcess($cmd, $dir, 1800);
-  $seconds = microtime(true) - $start;
-  preg_match('/Maximum resident set size \(kbytes\): (\d+)/', $err, $m);
-  printf(
-    "memory: %d fragments, %.0f MB output in %.1f s, peak RSS %.1f MB (exit %d)\n",
-    $count,
-    @filesize("$dir/long.flv") / 1048576,
-    $seconds,
-    ($m[1] ?? 0) / 1024,
-    $rc
-  );
-  $server->Stop();
+  $servers = ['HTTP/1.1' => new FixtureServer($long)];
+  if ($https) {
+    $servers['HTTP/2'] = new HttpsFixtureServer($long);
+  }
+  foreach ($servers as $label => $server) {
+    $dir = TempFolder("memory-$label");
+    $trust = $server instanceof HttpsFixtureServer ? ['-d', "curl.cainfo={$server->cert}"] : [];
+    $cmd = array_merge([PHP_BINARY], $trust, [
+      $script, '--manifest', $server->Url('manifest.f4m'), '--delete', '--outfile', 'long',
+    ]);
+    [$seconds, $rc, $peak] = Timed($cmd, $dir);
+    printf(
+      "memory over %s: %d fragments, %.0f MB output in %.1f s, peak RSS %.1f MB (exit %d)\n",
+      $label,
+      $count,
+      @filesize("$dir/long.flv") / 1048576,
+      $seconds,
+      $peak,
+      $rc
+    );
+    @unlink("$dir/long.flv");
+    $server->Stop();
+  }
 }

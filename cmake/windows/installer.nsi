@@ -60,6 +60,7 @@ Section "Uninstall"
   RMDir "$SMPROGRAMS\Quenlo"
 
   Delete "$INSTDIR\quenlo.exe"
+  Delete "$INSTDIR\工具.exe"
   Delete "$INSTDIR\quenlo-mp4.exe"
   Delete "$INSTDIR\使用说明.txt"
   Delete "$INSTDIR\php\tolvex.dll"

@@ -11,7 +11,8 @@ set(QUENLO_ZIP_FILE ${CMAKE_BINARY_DIR}/Quenlo-${PROJECT_VERSION}-win32.zip)
 set(QUENLO_SETUP_FILE ${CMAKE_BINARY_DIR}/Quenlo-${PROJECT_VERSION}-setup.exe)
 
 # Relative to the build folder, as the install lays them out.
-set(QUENLO_PACKAGED quenlo.exe quenlo-mp4.exe 使用说明.txt php/tolvex.dll php/PHP-README.txt)
+set(QUENLO_PACKAGED quenlo.exe quenlo-mp4.exe 工具.exe 使用说明.txt php/tolvex.dll
+                    php/PHP-README.txt)
 foreach(script IN LISTS QUENLO_PHP_SCRIPTS)
   list(APPEND QUENLO_PACKAGED php/${script})
 endforeach()
@@ -33,7 +34,7 @@ add_custom_command(
   ${copy_commands}
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package ${CMAKE_COMMAND} -E env
           LC_ALL=C.UTF-8 ${QUENLO_ZIP} -q -r -X -UN=UTF8 ${QUENLO_ZIP_FILE} Quenlo
-  DEPENDS ${gathered} quenlo quenlo-mp4 tolvex shipped_texts
+  DEPENDS ${gathered} quenlo quenlo-mp4 sniffer_win32 tolvex shipped_texts
   COMMENT "Packing ${QUENLO_ZIP_FILE}"
   VERBATIM)
 add_custom_command(

@@ -52,7 +52,9 @@ Downloads an HDS stream described by an f4m manifest and joins it into one FLV f
   --outfile NAME     output name; an extension is replaced by .flv
   --outdir DIR       folder for the output (created when missing)
   --delete           remove the fragment files after a successful join
-  --parallel N       simultaneous fragment downloads (default 8)
+  --parallel N       simultaneous fragment downloads (default 8); a server that
+                     speaks HTTP/2 gets up to four times as many, as streams
+                     of one connection
   --retries N        tries per fragment before giving up (default 5)
   --auth STR         query appended to the fragment and bootstrap addresses
   --start N          first fragment to download

@@ -216,7 +216,7 @@ final class Downloader
     $queued = $next;  // the next fragment to hand out
     $ready = [];
     $stopped = false;
-    $window = max(kFetchWindow, 2 * $this->o_->parallel);
+    $window = max(kFetchWindow, 2 * $this->http_->MostInFlight());
     $join = function () use (&$next, &$ready, &$stopped, $bootstrap): bool {
       while (!$stopped && isset($ready[$next])) {
         $path = $ready[$next];

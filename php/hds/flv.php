@@ -6,6 +6,9 @@ declare(strict_types=1);
 const kTagAudio = 8;
 const kTagVideo = 9;
 const kTagScript = 18;
+// The tags of a fragment are gathered and written together, up to this many
+// bytes at a time: a write of its own for each tag costs more than its copy.
+const kFlvWriteChunk = 256 << 10;
 
 // Writes an FLV (or a series of them with a size limit) from the tags of the
 // fragments, in order. Output goes to "<name>.flv.part" and takes its final
@@ -28,6 +31,7 @@ final class FlvWriter
   private array $last_step_ = [];
   private ?int $last_any_ = null;
   private int $bytes_ = 0;
+  private string $unwritten_ = '';
 
   // $name: the output path without ".flv" (null with --play: stdout).
   // $split_bytes: start a new file past this size (0: never).
@@ -58,11 +62,13 @@ final class FlvWriter
           }
           fseek($fp, $box->payload);
           if (!$this->AppendTags($fp, $box->end, $label)) {
+            $this->Flush();
             return false;
           }
         }
         fseek($fp, $box->end);
       }
+      $this->Flush();
       return true;
     } finally {
       fclose($fp);
@@ -253,6 +259,7 @@ final class FlvWriter
 
   private function Close(): void
   {
+    $this->Flush();
     $this->CloseFile($this->out_);
     $this->out_ = null;
   }
@@ -303,6 +310,7 @@ final class FlvWriter
   // current part from $carry_from on, which the current part loses.
   private function NextPart(int $time, ?int $carry_from): void
   {
+    $this->Flush();
     $previous = $this->out_;
     $previous_size = $this->part_size_;
     $this->Open($this->flags_);
@@ -313,6 +321,8 @@ final class FlvWriter
       $this->WriteTag(kTagAudio, $time, $this->aac_header_, false);
     }
     $this->media_start_ = $this->part_size_;
+    // The carried bytes go straight to the file, after what the part begins with.
+    $this->Flush();
     if ($carry_from !== null) {
       $length = $previous_size - $carry_from;
       $moved = fseek($previous, $carry_from) === 0
@@ -327,14 +337,29 @@ final class FlvWriter
     $this->CloseFile($previous);
   }
 
+  // Counts $bytes as written; they reach the file at the next Flush(), or
+  // once a chunk has gathered.
   private function Write(string $bytes): void
   {
-    $written = fwrite($this->out_, $bytes);
-    if ($written !== strlen($bytes)) {
+    $this->unwritten_ .= $bytes;
+    $this->part_size_ += strlen($bytes);
+    $this->bytes_ += strlen($bytes);
+    if (strlen($this->unwritten_) >= kFlvWriteChunk) {
+      $this->Flush();
+    }
+  }
+
+  private function Flush(): void
+  {
+    if ($this->unwritten_ === '') {
+      return;
+    }
+    $written = fwrite($this->out_, $this->unwritten_);
+    if ($written !== strlen($this->unwritten_)) {
       $this->failed_ = true;
+      $this->unwritten_ = '';
       throw new HdsError('Cannot write the output file (disk full or closed pipe?)', kExitFailure);
     }
-    $this->part_size_ += $written;
-    $this->bytes_ += $written;
+    $this->unwritten_ = '';
   }
 }

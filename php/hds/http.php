@@ -78,6 +78,7 @@ final class Http
   private ?Pacer $pacer_ = null;
   private int $min_rate_ = kMinBytesPerSecond;
   private int $fragment_deadline_ = kFragmentDeadline;
+  private Protocols $protocols_;
 
   public function __construct(
     private Options $o_,
@@ -102,6 +103,13 @@ final class Http
         intdiv(kPacedFragmentBytes * $o_->parallel, $rate)
       );
     }
+    $this->protocols_ = new Protocols($o_, $this->multi_);
+  }
+
+  // The most fragments that FetchAll keeps in flight at once.
+  public function MostInFlight(): int
+  {
+    return $this->protocols_->MostInFlight();
   }
 
   // Fetches a small document into memory, at most kMaxDocumentBytes after
@@ -134,6 +142,7 @@ final class Http
         curl_setopt($h, CURLOPT_HTTPHEADER, ['Cache-Control: no-cache', 'Pragma: no-cache']);
       }
       $result = $this->Perform($h);
+      $this->protocols_->Learn($h, $url);
       if ($too_large) {
         $limit = (kMaxDocumentBytes >> 20) . ' MB';
         throw new HdsError(
@@ -174,37 +183,25 @@ final class Http
   }
 
   // Downloads the jobs that $more hands out (null: none for now), up to
-  // --parallel at a time, each into "<path>.tmp" and renamed to its path once
-  // complete and holding media tags, so that a file at the final path is
-  // always whole. $done(FetchJob) runs as each one lands and may let $more
-  // hand out more; returning false stops the rest. Ends when nothing is left
-  // to fetch. Jobs are joined in the order of their keys, so the download is
-  // lost once the lowest outstanding job has failed --retries times: that
-  // one's failure is thrown, whatever failed after it. A stop asked for
-  // cancels what is in flight and throws StopAsked.
+  // --parallel at a time (more over HTTP/2: see Protocols), each into
+  // "<path>.tmp" and renamed to its path once complete and holding media
+  // tags, so that a file at the final path is always whole. $done(FetchJob)
+  // runs as each one lands and may let $more hand out more; returning false
+  // stops the rest. Ends when nothing is left to fetch. Jobs are joined in
+  // the order of their keys, so the download is lost once the lowest
+  // outstanding job has failed --retries times: that one's failure is
+  // thrown, whatever failed after it. A stop asked for cancels what is in
+  // flight and throws StopAsked.
   public function FetchAll(callable $more, callable $done): void
   {
     $queue = [];  // jobs waiting for another try
-    $active = [];
+    $active = [];  // spl_object_id(handle) => Transfer
     $outstanding = [];  // key => true, for jobs handed out that have not landed
     $lost = [];  // key => HdsError, for jobs out of tries
+    $landed = [];  // [Transfer, curl result] of jobs that ended and are not yet looked at
     try {
       while (true) {
-        $now = microtime(true);
-        foreach ($queue as $i => $job) {
-          if (count($active) >= $this->o_->parallel) {
-            break;
-          }
-          if ($job->ready_at > $now) {
-            continue;
-          }
-          unset($queue[$i]);
-          $active[] = $this->Start($job);
-        }
-        while (count($active) < $this->o_->parallel && ($job = $more()) !== null) {
-          $outstanding[$job->key] = true;
-          $active[] = $this->Start($job);
-        }
+        $this->StartMore($queue, $active, $outstanding, $more);
         if (!$active) {
           if (!$queue && $lost) {
             throw $lost[min(array_keys($lost))];
@@ -212,20 +209,29 @@ final class Http
           if (!$queue) {
             return;
           }
-          $this->Pause(max(0.01, min(array_map(fn($j) => $j->ready_at, $queue)) - $now));
+          $this->Pause(max(0.01, min(array_map(fn($j) => $j->ready_at, $queue)) - microtime(true)));
           continue;
         }
-        do {
-          $status = curl_multi_exec($this->multi_, $running);
-        } while ($status === CURLM_CALL_MULTI_PERFORM);
-        $finished = false;
+        $running = $this->Drive();
         while ($info = curl_multi_info_read($this->multi_)) {
-          $finished = true;
-          $id = array_search($info['handle'], array_map(fn($t) => $t->handle, $active), true);
-          $transfer = $active[$id];
-          array_splice($active, $id, 1);
+          $id = spl_object_id($info['handle']);
+          $this->protocols_->Learn($info['handle'], $active[$id]->job->url);
+          $landed[] = [$active[$id], $info['result']];
+          unset($active[$id]);
+          curl_multi_remove_handle($this->multi_, $info['handle']);
+        }
+        if ($landed) {
+          // The freed places are taken before the landed files are checked
+          // and joined: that work is the one thread's, and the network would
+          // wait on it.
+          $this->StartMore($queue, $active, $outstanding, $more);
+          $this->Drive();
+        }
+        $looked_at = $landed;
+        foreach ($looked_at as $i => [$transfer, $result]) {
+          unset($landed[$i]);
           $job = $transfer->job;
-          $outcome = $this->Finish($transfer, $info['result']);
+          $outcome = $this->Finish($transfer, $result);
           if ($outcome === true) {
             unset($outstanding[$job->key]);
             if ($done($job) === false) {
@@ -241,7 +247,7 @@ final class Http
             throw $lost[$first];
           }
         }
-        if (!$finished && $running > 0) {
+        if (!$looked_at && $running > 0) {
           $this->WaitForNetwork();
         }
         $this->CheckStop();
@@ -250,13 +256,52 @@ final class Http
     } finally {
       foreach ($active as $transfer) {
         curl_multi_remove_handle($this->multi_, $transfer->handle);
+      }
+      foreach (array_merge($active, array_column($landed, 0)) as $transfer) {
         fclose($transfer->file);
         @unlink($transfer->job->path . '.tmp');
       }
     }
   }
 
-  private function Start(FetchJob $job): Transfer
+  // Starts jobs due for another try, then new ones from $more, while their
+  // servers take more at once.
+  private function StartMore(
+    array &$queue,
+    array &$active,
+    array &$outstanding,
+    callable $more
+  ): void {
+    $now = microtime(true);
+    foreach ($queue as $i => $job) {
+      if (count($active) >= $this->protocols_->InFlight($job->url)) {
+        return;
+      }
+      if ($job->ready_at <= $now) {
+        unset($queue[$i]);
+        $this->Start($job, $active);
+      }
+    }
+    while (count($active) < $this->protocols_->MostInFlight() && ($job = $more()) !== null) {
+      $outstanding[$job->key] = true;
+      if (count($active) >= $this->protocols_->InFlight($job->url)) {
+        $queue[] = $job;  // its server takes no more for now: it waits as a retry does
+        return;
+      }
+      $this->Start($job, $active);
+    }
+  }
+
+  // Lets curl move every transfer on; returns how many are still running.
+  private function Drive(): int
+  {
+    do {
+      $status = curl_multi_exec($this->multi_, $running);
+    } while ($status === CURLM_CALL_MULTI_PERFORM);
+    return $running;
+  }
+
+  private function Start(FetchJob $job, array &$active): void
   {
     $job->tries++;
     $fp = @fopen($job->path . '.tmp', 'wb');
@@ -264,13 +309,14 @@ final class Http
       throw new HdsError("Cannot write the fragment file {$job->path}", kExitFailure);
     }
     $h = $this->NewHandle($job->url, true);
+    $this->protocols_->Prepare($h, $job->url);
     curl_setopt($h, CURLOPT_WRITEFUNCTION, function ($h, string $data) use ($fp): int {
       $this->pacer_?->Take(strlen($data));
       return (int)@fwrite($fp, $data);  // a short write fails the transfer with CURLE_WRITE_ERROR
     });
     curl_multi_add_handle($this->multi_, $h);
     $this->log_->Debug("GET {$job->url} (try {$job->tries})");
-    return new Transfer($h, $fp, $job);
+    $active[spl_object_id($h)] = new Transfer($h, $fp, $job);
   }
 
   // Returns true when the job's file is complete, false when a retry is
@@ -279,7 +325,6 @@ final class Http
   {
     [$h, $fp, $job] = [$transfer->handle, $transfer->file, $transfer->job];
     $status = curl_getinfo($h, CURLINFO_RESPONSE_CODE);
-    curl_multi_remove_handle($this->multi_, $h);
     $closed = fclose($fp);
     $tmp = $job->path . '.tmp';
     $damaged = false;

@@ -1,87 +1,15 @@
 #include "media/flv_to_mp4.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
-#include <filesystem>
-#include <string>
 #include <tuple>
-#include <vector>
 
 #include "tests/media/remux_checks.h"
-#include "tests/support/flv_file.h"
-#include "tests/support/mp4_file.h"
-#include "tests/support/temp_folder.h"
+#include "tests/media/remux_test.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace testing_support;
-
-fs::path Fixture(const char* name) {
-  return fs::path(QUENLO_SOURCE_DIR) / "tests/fixtures/media" / name;
-}
-
-// The x264 video's tags, sequence header first.
-std::vector<FlvTagData> VideoTags() { return ReadFlvTags(Fixture("h264_bframes.flv")); }
-
-// The AVC sequence header's record, as avcC must hold it.
-Bytes AvcRecord(const std::vector<FlvTagData>& tags) {
-  for (const FlvTagData& tag : tags) {
-    if (tag.type == 9 && tag.data[1] == 0) return Bytes(tag.data.begin() + 5, tag.data.end());
-  }
-  return {};
-}
-
-// AAC frames that only need to be told apart: the remuxer never decodes.
-std::vector<FlvTagData> AacTags(const Bytes& config, std::uint32_t rate, int frames,
-                                std::uint32_t start_ms = 0) {
-  std::vector<FlvTagData> tags = {AacSequenceHeader(start_ms, config)};
-  for (int i = 0; i < frames; ++i) {
-    auto ms = static_cast<std::uint32_t>(start_ms + (i * 1024 * 1000 + rate / 2) / rate);
-    tags.push_back(AacPacket(ms, Bytes(20 + i % 7, static_cast<std::uint8_t>(i))));
-  }
-  return tags;
-}
-
-// Both lists in time order, video first at equal times, as FLV writers do.
-std::vector<FlvTagData> Interleave(std::vector<FlvTagData> a, const std::vector<FlvTagData>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  std::stable_sort(a.begin(), a.end(), [](const FlvTagData& x, const FlvTagData& y) {
-    return x.timestamp != y.timestamp ? x.timestamp < y.timestamp : x.type > y.type;
-  });
-  return a;
-}
-
-class RemuxTest : public ::testing::Test {
- protected:
-  fs::path In() const { return folder_.Native("in.flv"); }
-  fs::path Out() const { return folder_.Native("out.mp4"); }
-
-  media::RemuxOutcome Remux(
-      const std::vector<FlvTagData>& tags,
-      media::SettingsChange settings_change = media::SettingsChange::kEndTheMp4) {
-    WriteFile(In(), FlvBytes(tags));
-    return media::RemuxFlvToMp4(In().string(), Out().string(), {}, settings_change);
-  }
-
-  // The MP4, read; its bytes stay in file_ for the payloads.
-  Mp4File Read() {
-    file_ = ReadFile(Out());
-    return ParseMp4(file_);
-  }
-
-  // Nothing but the input is left in the folder: no MP4, no temporary.
-  void ExpectNoMp4() {
-    for (const auto& entry : fs::directory_iterator(folder_.Native())) {
-      EXPECT_EQ(entry.path(), In()) << "left behind: " << entry.path();
-    }
-  }
-
-  TempFolder folder_;
-  Bytes file_;
-};
 
 TEST_F(RemuxTest, RealH264WithBFramesAndMp3GoOverPacketForPacket) {
   std::vector<FlvTagData> tags = ReadFlvTags(Fixture("h264_mp3.flv"));
@@ -305,15 +233,28 @@ TEST_F(RemuxTest, StoppedRecordingLosesOnlyItsCutLastTag) {
   std::vector<FlvTagData> tags = ReadFlvTags(Fixture("h264_mp3.flv"));
   // A live stream's clock starts anywhere; the MP4's starts at zero.
   for (FlvTagData& tag : tags) tag.timestamp += 3600000;
-  Bytes flv = FlvBytes(tags);
-  std::size_t last = tags.back().data.size() + 15;
-  flv.resize(flv.size() - last + 11 + tags.back().data.size() / 2);
-  WriteFile(In(), flv);
-  media::RemuxOutcome outcome = media::RemuxFlvToMp4(In().string(), Out().string());
-  ASSERT_TRUE(outcome.written) << outcome.reason;
-  EXPECT_FALSE(outcome.cut_short);
-  tags.pop_back();
-  ExpectSamePackets(MediaPackets(tags), file_, Read());
+  const Bytes flv = FlvBytes(tags);
+  const std::size_t data = tags.back().data.size();
+  const std::size_t last_tag = flv.size() - (11 + data + 4);
+  const struct {
+    const char* where;
+    std::size_t cut_at;
+    bool keeps_last;
+  } cases[] = {
+      {"in the last tag's header", last_tag + 5, false},
+      {"in the last tag's data", last_tag + 11 + data / 2, false},
+      {"in its PreviousTagSize", last_tag + 11 + data + 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    WriteFile(In(), Bytes(flv.begin(), flv.begin() + static_cast<std::ptrdiff_t>(c.cut_at)));
+    media::RemuxOutcome outcome = media::RemuxFlvToMp4(In().string(), Out().string());
+    ASSERT_TRUE(outcome.written) << outcome.reason;
+    EXPECT_FALSE(outcome.cut_short);
+    std::vector<FlvTagData> kept = tags;
+    if (!c.keeps_last) kept.pop_back();
+    ExpectSamePackets(MediaPackets(kept), file_, Read());
+  }
 }
 
 TEST_F(RemuxTest, NegativeCompositionOffsetsUseSignedCtts) {
@@ -324,118 +265,6 @@ TEST_F(RemuxTest, NegativeCompositionOffsetsUseSignedCtts) {
   Mp4File mp4 = Read();
   EXPECT_EQ(mp4.tracks.at(0).ctts_version, 1);
   ExpectSamePackets(MediaPackets(tags), file_, mp4);
-}
-
-TEST_F(RemuxTest, RefusesWhatAnMp4CannotHoldAndLeavesNoFile) {
-  Bytes record = AvcRecord(VideoTags());
-  struct Case {
-    std::vector<FlvTagData> tags;
-    const char* reason;
-  };
-  const Case cases[] = {
-      {{VideoPacket(0, 0x14, Bytes(30, 1)), AacSequenceHeader(0, {0x12, 0x10})},
-       "the video is VP6, which an MP4 cannot hold"},
-      {{VideoPacket(0, 0x12, Bytes(30, 1))},
-       "the video is Sorenson H.263, which an MP4 cannot hold"},
-      {{AvcSequenceHeader(0, record), AvcPacket(0, 0, true, Bytes(9, 1)),
-        AudioPacket(0, 0xb6, Bytes(30, 1))},
-       "the audio is Speex, which an MP4 cannot hold"},
-      {{AudioPacket(0, 0x6e, Bytes(30, 1))}, "the audio is Nellymoser, which an MP4 cannot hold"},
-      {{}, "the FLV holds no video or audio"},
-      {{AvcPacket(0, 0, true, Bytes(9, 1))}, "the H.264 video comes without its settings"},
-      {{AvcSequenceHeader(0, {1, 2, 3})}, "the H.264 settings in the FLV cannot be read"},
-      {{FlvTagData{0x28, 0, Bytes(9, 1)}}, "the FLV is encrypted"},
-      {{FlvTagData{0x07, 0, Bytes(9, 1)}}, "the FLV is damaged"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.reason);
-    media::RemuxOutcome outcome = Remux(c.tags);
-    EXPECT_FALSE(outcome.written);
-    EXPECT_EQ(outcome.reason, c.reason);
-    ExpectNoMp4();
-  }
-}
-
-TEST_F(RemuxTest, RefusesWhatIsNoFlv) {
-  const std::pair<std::string, const char*> cases[] = {
-      {"<html>not a video</html>", "the file is not an FLV"},
-      {"FL", "the file is not an FLV"},
-      {"", "the file is not an FLV"},
-  };
-  for (const auto& [text, reason] : cases) {
-    WriteText(In(), text);
-    media::RemuxOutcome outcome = media::RemuxFlvToMp4(In().string(), Out().string());
-    EXPECT_FALSE(outcome.written);
-    EXPECT_EQ(outcome.reason, reason);
-    ExpectNoMp4();
-  }
-  fs::remove(In());
-  EXPECT_EQ(media::RemuxFlvToMp4(In().string(), Out().string()).reason,
-            "the FLV could not be read");
-  ExpectNoMp4();
-}
-
-TEST_F(RemuxTest, DamageAfterPacketsEndsTheMp4There) {
-  std::vector<FlvTagData> tags = VideoTags();
-  Bytes flv = FlvBytes(tags);
-  std::vector<FlvTagData> kept(tags.begin(), tags.begin() + 30);
-  std::size_t at = FlvBytes(kept).size();
-  flv[at] = 0x3f;  // no tag type
-  WriteFile(In(), flv);
-  media::RemuxOutcome outcome = media::RemuxFlvToMp4(In().string(), Out().string());
-  ASSERT_TRUE(outcome.written) << outcome.reason;
-  EXPECT_TRUE(outcome.cut_short);
-  EXPECT_EQ(outcome.reason.rfind("the FLV is damaged at 0:00:01", 0), 0u) << outcome.reason;
-  ExpectSamePackets(MediaPackets(kept), file_, Read());
-}
-
-TEST_F(RemuxTest, AFullDiskLeavesNoFile) {
-  // A file size limit makes writes fail as a full disk does.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit old_limit{};
-  getrlimit(RLIMIT_FSIZE, &old_limit);
-  rlimit limit = old_limit;
-  limit.rlim_cur = 8192;
-  setrlimit(RLIMIT_FSIZE, &limit);
-  media::RemuxOutcome outcome =
-      media::RemuxFlvToMp4(Fixture("h264_mp3.flv").string(), Out().string());
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  EXPECT_FALSE(outcome.written);
-  EXPECT_EQ(outcome.reason, "the MP4 could not be written (is the disk full?)");
-  EXPECT_TRUE(fs::is_empty(folder_.Native()));
-}
-
-TEST_F(RemuxTest, ProgressCanStopItAndAnOldMp4IsReplaced) {
-  WriteText(Out(), "old");
-  std::vector<FlvTagData> tags = Interleave(VideoTags(), AacTags({0x12, 0x10}, 44100, 80));
-  // Big packets, so that progress is reported a few times.
-  for (FlvTagData& tag : tags) {
-    if (tag.type == 8 && tag.data[1] == 1) tag.data.resize(100000, 7);
-  }
-  WriteFile(In(), FlvBytes(tags));
-  std::uint64_t last = 0;
-  int calls = 0;
-  auto count = [&](std::uint64_t done, std::uint64_t total) {
-    EXPECT_GE(done, last);
-    EXPECT_LE(done, total);
-    last = done;
-    ++calls;
-    return true;
-  };
-  media::RemuxOutcome outcome = media::RemuxFlvToMp4(In().string(), Out().string(), count);
-  ASSERT_TRUE(outcome.written) << outcome.reason;
-  EXPECT_GT(calls, 2);
-  ExpectSamePackets(MediaPackets(tags), file_, Read());
-
-  for (int stop_after : {0, calls - 1}) {
-    int seen = 0;
-    auto stop = [&](std::uint64_t, std::uint64_t) { return seen++ < stop_after; };
-    outcome = media::RemuxFlvToMp4(In().string(), folder_.Native("stopped.mp4").string(), stop);
-    EXPECT_FALSE(outcome.written);
-    EXPECT_EQ(outcome.reason, "the remux was stopped");
-    EXPECT_FALSE(fs::exists(folder_.Native("stopped.mp4")));
-    EXPECT_FALSE(fs::exists(folder_.Native("stopped.mp4.part")));
-  }
 }
 
 }  // namespace

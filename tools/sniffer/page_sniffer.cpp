@@ -6,6 +6,7 @@
 
 #include "document_text.h"
 #include "manifest_scan.h"
+#include "qt_scan_text.h"
 
 const QByteArray kBrowserUserAgent =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
@@ -17,6 +18,33 @@ constexpr int kMaxRedirects = 10;
 // Qt buffers no more than this per reply; the rest waits in the socket until
 // the size check has had its say.
 constexpr qint64 kReadBufferBytes = 64 * 1024;
+
+FetchError ToFetchError(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::NoError:
+      return FetchError::kNone;
+    case QNetworkReply::ConnectionRefusedError:
+      return FetchError::kConnectionRefused;
+    case QNetworkReply::HostNotFoundError:
+      return FetchError::kHostNotFound;
+    case QNetworkReply::RemoteHostClosedError:
+      return FetchError::kRemoteClosed;
+    case QNetworkReply::SslHandshakeFailedError:
+      return FetchError::kTlsFailed;
+    case QNetworkReply::TooManyRedirectsError:
+      return FetchError::kTooManyRedirects;
+    case QNetworkReply::InsecureRedirectError:
+      return FetchError::kInsecureRedirect;
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+      return FetchError::kNetworkUnavailable;
+    default:
+      if (error >= QNetworkReply::ProxyConnectionRefusedError &&
+          error < QNetworkReply::ContentAccessDenied)
+        return FetchError::kProxy;
+      return FetchError::kOther;
+  }
+}
 
 }  // namespace
 
@@ -30,6 +58,7 @@ void PageSniffer::Start(const QUrl& page) {
   Abandon();
   running_ = true;
   page_url_ = page.adjusted(QUrl::RemoveFragment);
+  page_text_ = page_url_.toString(QUrl::FullyEncoded);
   found_.clear();
   outcome_ = SniffOutcome();
   documents_total_ = 1;
@@ -43,7 +72,8 @@ void PageSniffer::SearchText(const QString& text, const QUrl& base) {
   running_ = true;
   found_.clear();
   outcome_ = SniffOutcome();
-  scans_.Run([text, base] { return FindManifestAddresses(text, base); },
+  scans_.Run([text = text.toStdString(),
+              base = ToWebAddress(base)] { return FindManifestAddresses(text, base); },
              [this](const ManifestScan& scan) {
                running_ = false;
                emit TextSearched(scan);
@@ -134,9 +164,12 @@ void PageSniffer::OnFinished(QNetworkReply* reply) {
   if (fetch.is_page && failed) {
     outcome_.timeout_seconds = (limits_.fetch_timeout_ms + 999) / 1000;
     outcome_.http_status = status;
-    outcome_.http_reason =
-        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
-    outcome_.network_error = reply->error();
+    outcome_.http_reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute)
+                               .toString()
+                               .trimmed()
+                               .toStdString();
+    outcome_.fetch_error = ToFetchError(reply->error());
+    outcome_.fetch_error_code = long(reply->error());
     Finish(fetch.timed_out ? SniffResult::kTimeout
            : status >= 400 ? SniffResult::kHttpError
                            : SniffResult::kNetworkError);
@@ -156,11 +189,15 @@ void PageSniffer::ScanDocumentOf(QNetworkReply* reply, Fetch& fetch) {
   const QByteArray content_type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
   // After redirects, relative addresses resolve against where the document
   // really came from.
-  const QUrl document_url = reply->url();
+  const std::optional<WebAddress> document_address = ToWebAddress(reply->url());
   const References references = fetch.is_page ? References::kFind : References::kSkip;
   scans_.Run(
-      [body = std::move(fetch.body), content_type, document_url, references, scanner = scanner_] {
-        return scanner(DecodeDocument(body, content_type), document_url, references);
+      [body = std::move(fetch.body), content_type, document_address, references,
+       scanner = scanner_] {
+        if (!document_address) return DocumentScan();
+        const std::string text = DecodeDocument(std::string_view(body.data(), body.size()),
+                                                content_type.toStdString(), ConvertWithQt);
+        return scanner(text, *document_address, references);
       },
       [this, is_page = fetch.is_page](const DocumentScan& scan) {
         const int generation = generation_;
@@ -183,9 +220,12 @@ void PageSniffer::DocumentDone() {
 }
 
 void PageSniffer::OnPageScanned(const DocumentScan& scan) {
-  QList<QUrl> references = scan.references;
-  // A page that redirected may refer to the address that was typed.
-  references.removeAll(page_url_);
+  QList<QUrl> references;
+  for (const std::string& reference : scan.references) {
+    // A page that redirected may refer to the address that was typed.
+    if (ToQString(reference) == page_text_) continue;
+    references << QUrl::fromEncoded(QByteArray::fromStdString(reference));
+  }
   const int room = std::max(0, limits_.max_documents - documents_total_);
   outcome_.documents_skipped = std::max<int>(0, references.size() - room);
   queue_ = references.mid(0, room);
@@ -193,9 +233,10 @@ void PageSniffer::OnPageScanned(const DocumentScan& scan) {
   Report(scan.manifests.addresses);
 }
 
-void PageSniffer::Report(const QStringList& addresses) {
-  for (const QString& address : addresses) {
-    if (found_.size() >= kMaxManifestAddresses) return;
+void PageSniffer::Report(const std::vector<std::string>& addresses) {
+  for (const std::string& utf8 : addresses) {
+    const QString address = ToQString(utf8);
+    if (found_.size() >= qsizetype(kMaxManifestAddresses)) return;
     if (found_.contains(address)) continue;
     found_.insert(address);
     emit AddressFound(address);

@@ -12,25 +12,20 @@
 
 #include "background_scans.h"
 #include "manifest_scan.h"
+#include "sniff_limits.h"
 #include "sniff_outcome.h"
+#include "web_address.h"
 
 class QNetworkReply;
-
-// Bounds that keep a hostile page from holding the tool or its memory.
-struct SniffLimits {
-  qint64 max_document_bytes = 8 * 1024 * 1024;  // read from one document, the rest is dropped
-  int max_documents = 50;                       // the page and its references together
-  int fetch_timeout_ms = 20'000;                // one document, redirects included
-  int max_parallel_fetches = 4;
-};
 
 // The browser this tool presents itself as; some sites serve their player
 // only to a browser.
 extern const QByteArray kBrowserUserAgent;
 
 // The search run on each document that arrives; ScanDocument unless replaced.
-using DocumentScanner =
-    std::function<DocumentScan(const QString& text, const QUrl& document_url, References)>;
+// The text is UTF-8.
+using DocumentScanner = std::function<DocumentScan(const std::string& text,
+                                                   const WebAddress& document_address, References)>;
 
 // Fetches a web page and the documents it refers to on the same site (one
 // level deep) and reports the f4m manifest addresses found in them. Keeps
@@ -86,7 +81,7 @@ class PageSniffer : public QObject {
   void ScanDocumentOf(QNetworkReply* reply, Fetch& fetch);
   void OnPageScanned(const DocumentScan& scan);
   void DocumentDone();
-  void Report(const QStringList& addresses);
+  void Report(const std::vector<std::string>& addresses);
   void Finish(SniffResult result);
 
   QNetworkAccessManager network_;
@@ -97,6 +92,7 @@ class PageSniffer : public QObject {
   int generation_ = 0;  // counts abandoned searches
   QUrl page_url_;
   QList<QUrl> queue_;
+  QString page_text_;  // page_url_ fully encoded, as the references are
   QHash<QNetworkReply*, Fetch> fetches_;
   QSet<QString> found_;
   int documents_total_ = 0;

@@ -15,6 +15,7 @@
 
 #include "document_text.h"
 #include "manifest_scan.h"
+#include "qt_scan_text.h"
 
 namespace {
 
@@ -158,13 +159,14 @@ void SnifferWindow::ApplyStyle() {
 }
 
 void SnifferWindow::StartSniff() {
-  const QUrl page = ParsePageAddress(page_edit_->text());
-  if (!page.isValid()) {
+  const std::optional<WebAddress> address = ParsePageAddress(page_edit_->text().toStdString());
+  if (!address) {
     SniffOutcome outcome;
     outcome.result = SniffResult::kNotWebAddress;
-    SetStatus(DescribeOutcome(outcome, 0), true);
+    SetStatus(ToQString(DescribeOutcome(outcome, 0)), true);
     return;
   }
+  const QUrl page = ToQUrl(*address);
   ClearAddresses();
   SetStatus(QStringLiteral("正在读取 %1 …").arg(page.toDisplayString()), false);
   SetRunning(true);
@@ -178,13 +180,14 @@ void SnifferWindow::SearchPastedText() {
   progress_bar_->setRange(0, 0);  // a busy bar: the search has no steps to count
   // Relative addresses in the text belong to the page in the address box,
   // when it holds one.
-  sniffer_.SearchText(paste_edit_->toPlainText(), ParsePageAddress(page_edit_->text()));
+  const std::optional<WebAddress> base = ParsePageAddress(page_edit_->text().toStdString());
+  sniffer_.SearchText(paste_edit_->toPlainText(), base ? ToQUrl(*base) : QUrl());
 }
 
 void SnifferWindow::ShowPastedScan(const ManifestScan& scan) {
   SetRunning(false);
-  for (const QString& address : scan.addresses) AddAddress(address);
-  SetStatus(DescribePastedScan(scan), scan.addresses.isEmpty());
+  for (const std::string& address : scan.addresses) AddAddress(ToQString(address));
+  SetStatus(ToQString(DescribePastedScan(scan)), scan.addresses.empty());
 }
 
 void SnifferWindow::ClearAddresses() { address_table_->setRowCount(0); }
@@ -232,7 +235,7 @@ void SnifferWindow::ShowOutcome(const SniffOutcome& outcome) {
   SetRunning(false);
   const bool is_error =
       outcome.result != SniffResult::kFound && outcome.result != SniffResult::kStopped;
-  SetStatus(DescribeOutcome(outcome, sniffer_.Limits().max_document_bytes), is_error);
+  SetStatus(ToQString(DescribeOutcome(outcome, sniffer_.Limits().max_document_bytes)), is_error);
 }
 
 void SnifferWindow::SetStatus(const QString& text, bool is_error) {

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "tests/support/win32/windows_test.h"
@@ -51,8 +53,8 @@ std::string MessageText(HWND box) {
   return {};
 }
 
-// The message box of this program with that title, once it is open and has
-// its text: the window appears before its controls are filled in.
+// The message box with that title (any title for nullptr), once it is open
+// and has its text: the window appears before its controls are filled in.
 HWND WaitForMessageBox(const char* title) {
   HWND box = nullptr;
   WaitUntil([&] {
@@ -256,6 +258,77 @@ TEST_F(Quenlo, MainWindowAboutAdvancedStartAndEsc) {
   EXPECT_EQ(code, 0u);
 }
 
+// Real input, as a user gives it: xdotool presses keys and buttons on the X
+// display that Wine draws on, and the window that has the X server's
+// keyboard focus gets the keys. The focus follows activation only under a
+// window manager, which the test script starts and names in
+// QUENLO_WINDOW_MANAGER.
+constexpr char kXdotool[] = "Z:\\usr\\bin\\xdotool";
+constexpr char kShell[] = "Z:\\bin\\sh";
+
+std::string RealInputMissing() {
+  if (GetFileAttributesA(kXdotool) == INVALID_FILE_ATTRIBUTES ||
+      GetFileAttributesA(kShell) == INVALID_FILE_ATTRIBUTES)
+    return "real keys need xdotool (Debian's xdotool)";
+  if (GetEnvironmentVariableA("QUENLO_WINDOW_MANAGER", nullptr, 0) == 0)
+    return "real keys need a window manager on the display: scripts/windows-tests.sh "
+           "starts openbox when it is installed";
+  return {};
+}
+
+// Runs xdotool with the arguments once the window has the keyboard focus,
+// where the window manager puts it in its own time: input given before
+// would go elsewhere. A Unix shell waits for that (Wine starts a Unix
+// program without a handle to wait on), then xdotool gives all the input
+// in one process, in order; the caller waits for what it does.
+bool WhenFocused(HWND window, const std::string& xdotool_arguments) {
+  // The X window that Wine shows the window in.
+  const auto x_window = reinterpret_cast<uintptr_t>(GetPropA(window, "__wine_x11_whole_window"));
+  if (x_window == 0) return false;
+  std::string command_line =
+      "sh -c \"for i in $(seq 2000); do [ $(xdotool getwindowfocus) = " + std::to_string(x_window) +
+      " ] && exec xdotool " + xdotool_arguments + "; sleep 0.05; done\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(kShell, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process))
+    return false;
+  if (process.hThread != nullptr) CloseHandle(process.hThread);
+  if (process.hProcess != nullptr) CloseHandle(process.hProcess);
+  return true;
+}
+
+// A real click on the button, the box that it opens closed with a real
+// Enter, then a real Enter in the main window, which starts nothing, and a
+// real Esc, which closes the program.
+TEST_F(Quenlo, RealKeysCloseTheBoxThenTheProgram) {
+  const std::string missing = RealInputMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  Install(nullptr);
+  Start();
+
+  // An empty address: the box that says the input is wrong.
+  RECT button;
+  GetWindowRect(Control(main_, "Button", Ansi("开始(普通)")), &button);
+  ASSERT_TRUE(WhenFocused(main_, "mousemove " + std::to_string((button.left + button.right) / 2) +
+                                     " " + std::to_string((button.top + button.bottom) / 2) +
+                                     " click 1"));
+  HWND box = WaitForMessageBox("no");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(MessageText(box), Ansi("输入有误!"));
+  ASSERT_TRUE(WhenFocused(box, "key Return"));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main_); }));
+
+  // Had Enter started something, its box would take the Esc, and the
+  // program would stay.
+  ASSERT_TRUE(WhenFocused(main_, "key Return Escape"));
+  ASSERT_TRUE(Ended());
+  DWORD code = 1;
+  GetExitCodeProcess(process_.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+}
+
 // Runs the command line and waits for it; its exit code, or -1 when it could
 // not start or did not end.
 long RunAndWait(std::string command_line) {
@@ -291,12 +364,26 @@ TEST_F(Quenlo, InstallerInstallsSilentlyForTheUser) {
                            "php\\hds\\cli.php", "php\\PHP-README.txt", "Uninstall.exe"})
     EXPECT_TRUE(Exists(folder_.Path(file))) << file;
   EXPECT_TRUE(Exists(folder_.Path(Ansi("使用说明.txt"))));
+  EXPECT_TRUE(Exists(folder_.Path(Ansi("工具.exe"))));
   EXPECT_TRUE(Exists(StartMenuEntry()));
 
   Start();
   EXPECT_EQ(Text(main_), Ansi("Quenlo V3.0 (测试版) by Zanth"));
+  // The sniffing tool starts with Quenlo, beside its window, leaving it the
+  // focus, and ends with it.
+  HWND tool = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    tool = FindWindowW(L"QuenloSnifferWindow", nullptr);
+    return tool != nullptr && IsWindowVisible(tool);
+  }));
+  RECT main_frame, tool_frame, overlap;
+  GetWindowRect(main_, &main_frame);
+  GetWindowRect(tool, &tool_frame);
+  EXPECT_FALSE(IntersectRect(&overlap, &main_frame, &tool_frame));
+  EXPECT_NE(GetForegroundWindow(), tool);
   PostMessageA(main_, WM_CLOSE, 0, 0);
   ASSERT_TRUE(Ended());
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(tool); }));
 
   // A video in download\ is the user's: it stays.
   ASSERT_TRUE(CreateDirectoryA(folder_.Path("download").c_str(), nullptr));
@@ -349,7 +436,13 @@ TEST_F(Quenlo, ProgressShowsAsABar) {
   SetWindowTextA(FindWindowExA(main_, nullptr, "Edit", nullptr),
                  "http://127.0.0.1:9/live/video.f4m");
   Click(Control(main_, "Button", Ansi("开始(普通)")));
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) != FALSE; }));
+  // Or a box instead, which says why at once.
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    box = FindWindowA("#32770", nullptr);
+    return IsWindowVisible(bar) != FALSE || (box != nullptr && !MessageText(box).empty());
+  }));
+  ASSERT_TRUE(IsWindowVisible(bar)) << Text(box) << ": " << MessageText(box);
   EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 30);
   EXPECT_EQ(SendMessageA(status, SB_GETPARTS, 0, 0), 3);
   // The bar fills its part of the status bar, which ends inside the window.
@@ -367,7 +460,7 @@ TEST_F(Quenlo, ProgressShowsAsABar) {
 
   // 终止 ends it: the bar goes.
   Click(Control(main_, "Button", Ansi("终止")));
-  HWND box = WaitForMessageBox("ok");
+  box = WaitForMessageBox("ok");
   ASSERT_NE(box, nullptr);
   PostMessageA(box, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(bar); }));
@@ -409,10 +502,12 @@ TEST_P(Download, EndsWithItsMessage) {
   SetWindowTextA(FindWindowExA(main_, nullptr, "Edit", nullptr),
                  "http://127.0.0.1:9/live/video.f4m");
   Click(Control(main_, "Button", Ansi("开始(普通)")));
-  HWND box = WaitForMessageBox(c.title);
+  // Whichever box comes: one with the other title says why at once.
+  HWND box = WaitForMessageBox(nullptr);
   ASSERT_NE(box, nullptr);
   // The first line is the outcome; a failure may add why on the next.
   const std::string text = MessageText(box);
+  EXPECT_EQ(Text(box), c.title) << text;
   EXPECT_EQ(text.substr(0, text.find('\n')), Ansi(c.message));
   EXPECT_EQ(Exists(folder_.Path("download\\video.flv")), c.collected);
   if (c.collected) {

@@ -4,10 +4,12 @@
 #include "page_sniffer.h"
 
 #include <QEventLoop>
+#include <QStringEncoder>
 #include <QTest>
 #include <QTimer>
 
 #include "local_http_server.h"
+#include "qt_scan_text.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ class PageSnifferTest : public QObject {
   void StopsReadingAtTheSizeLimit();
   void GivesUpOnSilentServers();
   void ReadsNoMoreThanTheDocumentLimit();
+  void ReadsPagesInQtsCharacterSets();
 
  private:
   QString Host() const { return server_.Url({}).authority(); }
@@ -122,7 +125,8 @@ void PageSnifferTest::FindsManifestsOnPages() {
   QCOMPARE(run.outcome.result, result);
   expected.sort();
   QCOMPARE(run.addresses, expected);
-  const QString described = DescribeOutcome(run.outcome, sniffer.Limits().max_document_bytes);
+  const QString described =
+      ToQString(DescribeOutcome(run.outcome, sniffer.Limits().max_document_bytes));
   QVERIFY2(described.contains(message), qPrintable(described));
 }
 
@@ -154,7 +158,8 @@ void PageSnifferTest::StopsReadingAtTheSizeLimit() {
   QCOMPARE(run.outcome.result, SniffResult::kFound);
   QVERIFY(run.outcome.truncated);
   QCOMPARE(run.addresses, QStringList{server_.Url(QStringLiteral("/hds/first.f4m")).toString()});
-  QVERIFY(DescribeOutcome(run.outcome, limits.max_document_bytes).contains(u"只检查了前"));
+  QVERIFY(
+      ToQString(DescribeOutcome(run.outcome, limits.max_document_bytes)).contains(u"只检查了前"));
 }
 
 void PageSnifferTest::GivesUpOnSilentServers() {
@@ -164,7 +169,7 @@ void PageSnifferTest::GivesUpOnSilentServers() {
 
   const SniffRun page = Sniff(sniffer, server_.Url(QStringLiteral("/silent.html")));
   QCOMPARE(page.outcome.result, SniffResult::kTimeout);
-  QVERIFY(DescribeOutcome(page.outcome, limits.max_document_bytes).contains(u"超时"));
+  QVERIFY(ToQString(DescribeOutcome(page.outcome, limits.max_document_bytes)).contains(u"超时"));
 
   // A silent script costs the search that script only.
   const SniffRun script = Sniff(sniffer, server_.Url(QStringLiteral("/slow-script.html")));
@@ -182,6 +187,19 @@ void PageSnifferTest::ReadsNoMoreThanTheDocumentLimit() {
   QCOMPARE(run.outcome.result, SniffResult::kFound);
   QCOMPARE(int(server_.Requests().size()) - before, 4);
   QCOMPARE(run.outcome.documents_skipped, 5);
+}
+
+// Qt's converter behind the library's choice of character set: GBK and
+// GB18030 as Chinese pages use them.
+void PageSnifferTest::ReadsPagesInQtsCharacterSets() {
+  const QString text = QStringLiteral("<p>清单 /v.f4m</p>");
+  const QByteArray gbk = QStringEncoder("GB18030").encode(text);
+  const auto decoded = [](const QByteArray& body, const char* content_type) {
+    return ToQString(DecodeDocument(body.toStdString(), content_type, ConvertWithQt));
+  };
+  QCOMPARE(decoded(gbk, "text/html; charset=GBK"), text);
+  QCOMPARE(decoded("<meta charset=\"gbk\">" + gbk, "text/html"), "<meta charset=\"gbk\">" + text);
+  QCOMPARE(decoded(gbk, ""), text);
 }
 
 QTEST_GUILESS_MAIN(PageSnifferTest)

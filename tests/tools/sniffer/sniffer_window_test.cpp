@@ -152,7 +152,7 @@ void SnifferWindowTest::StopWorksWhileADocumentIsSearched() {
   QSemaphore searching, release;
   auto* sniffer = window_->findChild<PageSniffer*>();
   QVERIFY(sniffer);
-  sniffer->SetScanner([&](const QString& text, const QUrl& url, References references) {
+  sniffer->SetScanner([&](const std::string& text, const WebAddress& url, References references) {
     searching.release();
     release.tryAcquire(1, kWaitMs);
     return ScanDocument(text, url, references);
