@@ -177,7 +177,7 @@ void PollTick(const JobPaths& paths) {
       return;
     case ProcessPresence::kAbsent:
       // Not there yet is not gone.
-      if (InterpreterMayStillStart(work)) return;
+      if (InterpreterMayStillStart(work, IsInterpreterStarterRunning())) return;
       break;
   }
   SetPollPeriod(0);
