@@ -192,7 +192,7 @@ void PollTick(const JobPaths& paths) {
       return;
     case ProcessPresence::kAbsent:
       // Not there yet is not gone.
-      if (InterpreterMayStillStart(work)) return;
+      if (InterpreterMayStillStart(work, IsInterpreterStarterRunning())) return;
       break;
   }
   SetPollPeriod(0);

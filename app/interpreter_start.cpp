@@ -5,11 +5,12 @@
 #include <optional>
 
 #include "util/file_search.h"
+#include "util/process_by_name.h"
 
 namespace {
 
-// Long enough for a machine under heavy load; a PHP that cannot start at
-// all is reported after at most this.
+// Long enough for a machine under heavy load. Only a starter that runs on
+// (or another program of its name) makes a download wait this long.
 constexpr auto kStartWait = std::chrono::seconds(10);
 
 // When the download's interpreter was started; empty once it has shown
@@ -37,10 +38,16 @@ void NoteInterpreterStarting() { g_starting = std::chrono::steady_clock::now(); 
 
 void NoteInterpreterSeen() { g_starting.reset(); }
 
-bool InterpreterMayStillStart(const std::string& work) {
+bool IsInterpreterStarterRunning() {
+  return GetProcessPresence("tolvex.exe") != ProcessPresence::kAbsent ||
+         GetProcessPresence(BatchInterpreterName()) != ProcessPresence::kAbsent;
+}
+
+bool InterpreterMayStillStart(const std::string& work, bool starter_running) {
   if (!g_starting) return false;
-  // No interpreter to start, or it has written: waiting tells nothing more.
-  if (!Exists(work + "\\php\\php.exe") || DownloaderWrote(work) ||
+  // Nothing left that could start it, or it has written: waiting tells
+  // nothing more.
+  if (!starter_running || DownloaderWrote(work) ||
       std::chrono::steady_clock::now() - *g_starting >= kStartWait) {
     g_starting.reset();
     return false;

@@ -17,7 +17,13 @@ void NoteInterpreterStarting();
 // what it says.
 void NoteInterpreterSeen();
 
+// True while what starts the interpreter, the runner or the batch
+// interpreter, runs: once neither does, the interpreter has been started or
+// never will be.
+bool IsInterpreterStarterRunning();
+
 // True while a tick that finds no php.exe should wait for it: the download
-// was just started, the work folder `work` holds an interpreter to run and
-// nothing the downloader writes, and the wait has not run out.
-bool InterpreterMayStillStart(const std::string& work);
+// was just started, its starter still runs (`starter_running`), the work
+// folder `work` holds nothing the downloader writes, and the wait has not
+// run out.
+bool InterpreterMayStillStart(const std::string& work, bool starter_running);

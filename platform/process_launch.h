@@ -68,4 +68,8 @@ ChildProcess CreateProcessFromCommandLine(std::string_view command_line,
 // reported: a caller that needs the program's end waits for that instead.
 void WaitForInputIdle(const ChildProcess& child, int timeout_ms);
 
+// The process list's name of what runs a batch file (a ".bat" or ".cmd"
+// started as a program): it runs while the batch's commands do.
+std::string BatchInterpreterProcessName();
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/ansi_text.h"
+#include "platform/process_launch.h"
 #include "platform/process_snapshot.h"
 #include "util/program_location.h"
 
@@ -70,3 +71,5 @@ bool TerminateProcessByName(const std::string& name, bool caseSensitive) {
 }
 
 bool TerminateProcessByName() { return TerminateProcessByName(GetExecutableName(), false); }
+
+std::string BatchInterpreterName() { return platform::BatchInterpreterProcessName(); }

@@ -19,6 +19,10 @@ bool IsProcessRunning(const std::string& name, bool caseSensitive = false);
 enum class ProcessPresence { kAbsent, kRunning, kUnknown };
 ProcessPresence GetProcessPresence(const std::string& name, bool caseSensitive = false);
 
+// The name of the process that runs a batch file, as the runner starts
+// hds.bat: it runs while the downloader does, and ends after it.
+std::string BatchInterpreterName();
+
 // Ends the first matching process; true if one was found and ended.
 bool TerminateProcessByName(const std::string& name, bool caseSensitive = false);
 // With the name omitted: the program's own ExeName.

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/command_line.h"
+#include "platform/linux/batch_interpreter.h"
 #include "platform/linux/process_spawn.h"
 #include "platform/linux/program_search.h"
 #include "platform/process_launch.h"
@@ -59,5 +60,7 @@ ChildProcess CreateProcessFromCommandLine(std::string_view command_line,
 // A Linux program has no input queue that becomes idle, so there is nothing
 // to wait for: the call returns at once, well inside any bound.
 void WaitForInputIdle(const ChildProcess&, int) {}
+
+std::string BatchInterpreterProcessName() { return kBatchInterpreterName; }
 
 }  // namespace platform

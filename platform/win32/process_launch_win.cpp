@@ -93,4 +93,6 @@ void WaitForInputIdle(const ChildProcess& child, int timeout_ms) {
   if (process != nullptr) ::WaitForInputIdle(process, static_cast<DWORD>(timeout_ms));
 }
 
+std::string BatchInterpreterProcessName() { return "cmd.exe"; }
+
 }  // namespace platform

@@ -1,5 +1,5 @@
 // A tick that finds no php.exe right after Start: a slow start is waited for,
-// a download that has shown itself is not.
+// a download that has shown itself, or whose starter has ended, is not.
 #include "app/interpreter_start.h"
 
 #include <gtest/gtest.h>
@@ -13,46 +13,38 @@ namespace {
 
 struct Case {
   const char* what;
-  const char* files;  // ';'-separated, relative to the work folder
-  bool seen;          // a tick saw php.exe running
+  const char* file;  // what the downloader left in the work folder, if anything
+  bool starter_running;
+  bool seen;  // a tick saw php.exe running
   bool waits;
 };
 
-TEST(InterpreterStart, WaitsOnlyForAnInterpreterThatHasNotShownItself) {
+TEST(InterpreterStart, WaitsOnlyForAnInterpreterStillOnItsWay) {
   // A work folder that would be waited for.
   testing_support::TempFolder fresh;
-  std::filesystem::create_directories(fresh.Native("php"));
-  testing_support::WriteText(fresh.Native("php/php.exe"), "x");
   const Case cases[] = {
-      {"started, nothing yet", "php/php.exe", false, true},
-      {"no interpreter to start", "", false, false},
-      {"status written", "php/php.exe;hds_status.txt", false, false},
-      {"log written", "php/php.exe;hds_log.txt", false, false},
-      {"video written", "php/php.exe;a.flv", false, false},
-      {"seen running", "php/php.exe", true, false},
+      {"starting, nothing yet", "", true, false, true},
+      {"starter ended without it", "", false, false, false},
+      {"status written", "hds_status.txt", true, false, false},
+      {"log written", "hds_log.txt", true, false, false},
+      {"video written", "a.flv", true, false, false},
+      {"seen running", "", true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing_support::TempFolder work;
-    std::string files = c.files;
-    while (!files.empty()) {
-      const size_t end = files.find(';');
-      const std::string name = files.substr(0, end);
-      std::filesystem::create_directories(work.Native(name).parent_path());
-      testing_support::WriteText(work.Native(name), "x");
-      files = end == std::string::npos ? "" : files.substr(end + 1);
-    }
+    if (*c.file) testing_support::WriteText(work.Native(c.file), "x");
     NoteInterpreterStarting();
     if (c.seen) NoteInterpreterSeen();
-    EXPECT_EQ(InterpreterMayStillStart(work.Path()), c.waits);
+    EXPECT_EQ(InterpreterMayStillStart(work.Path(), c.starter_running), c.waits);
     // Once it has said no, the download is over: it never waits again.
     if (!c.waits) {
-      EXPECT_FALSE(InterpreterMayStillStart(fresh.Path()));
+      EXPECT_FALSE(InterpreterMayStillStart(fresh.Path(), true));
     }
   }
   // No download started: nothing to wait for.
   NoteInterpreterSeen();
-  EXPECT_FALSE(InterpreterMayStillStart(fresh.Path()));
+  EXPECT_FALSE(InterpreterMayStillStart(fresh.Path(), true));
 }
 
 }  // namespace
