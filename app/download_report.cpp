@@ -203,3 +203,28 @@ std::string FailedStatusText(const std::string& reason) {
 std::string RecordingSavedStatusText(const std::string& video_path) {
   return util::Ansi("下载已终止！录像已保存：") + video_path;
 }
+
+std::string WithMp4Note(const std::string& video_line, const std::string& note) {
+  return video_line + note;
+}
+
+std::string Mp4MakingNote(int percent) {
+  const std::string done = percent < 0 ? std::string() : " " + std::to_string(percent) + "%";
+  return kLineJoint + util::Ansi("正在生成 MP4..." + done);
+}
+
+// Named as the second of two files in one folder, after the video's path.
+std::string Mp4MadeNote(const std::string& mp4_name) { return util::Ansi(" 及 ") + mp4_name; }
+
+// The remuxer's reasons are English, and told as they are; only their length
+// is kept to one short line.
+std::string Mp4CutShortNote(const std::string& mp4_name, const std::string& reason) {
+  return Mp4MadeNote(mp4_name) +
+         util::Ansi("（MP4 只含视频的前一部分：" + Shortened(reason) + "）");
+}
+
+std::string Mp4FailedNote(const std::string& reason) {
+  return kLineJoint + util::Ansi("未能生成 MP4：" + Shortened(reason));
+}
+
+std::string Mp4StoppedNote() { return kLineJoint + util::Ansi("已停止生成 MP4"); }

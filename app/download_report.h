@@ -61,6 +61,24 @@ std::string VideoNotShownStatusText(const std::string& video_path);
 // with that line after it, so that neither is lost.
 std::string WithVideoNotShown(const std::string& shown, const std::string& video_path);
 
+// The MP4 made beside a saved video: what the status bar says of it right
+// after the line that says where the video went (`video_line`), so that it is
+// seen before a long line is cut. `mp4_name` is the MP4's file name, beside
+// the video. Each note brings its own joint.
+std::string WithMp4Note(const std::string& video_line, const std::string& note);
+// While it is made: how far, in percent (negative: not known yet).
+std::string Mp4MakingNote(int percent);
+// It is made, holding the whole video: "… video.flv 及 video.mp4".
+std::string Mp4MadeNote(const std::string& mp4_name);
+// It is made, but holds the video only up to where the stream changed in a way
+// an MP4 cannot follow; the remuxer's reason says how.
+std::string Mp4CutShortNote(const std::string& mp4_name, const std::string& reason);
+// None could be made (the codecs, a damaged video, a folder that cannot be
+// written); the remuxer's reason says why. The video itself is saved.
+std::string Mp4FailedNote(const std::string& reason);
+// Stop ended the making; none is left.
+std::string Mp4StoppedNote();
+
 // The status text after a failure: the fixed "下载失败！若后台进程未停止请点击终止"
 // first, then the short reason, which so stays once the box is closed.
 std::string FailedStatusText(const std::string& reason);

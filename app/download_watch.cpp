@@ -11,6 +11,7 @@
 #include "app/flv_whole_length.h"
 #include "app/interpreter_start.h"
 #include "app/job_paths.h"
+#include "app/mp4_making.h"
 #include "app/ui_operations.h"
 #include "app/video_destination.h"
 #include "app/video_shown.h"
@@ -70,6 +71,8 @@ void FinishDownload(const std::string& work, const std::optional<DownloadStatus>
   }
 
   const std::string path = work + "\\" + video.name;
+  // An MP4 still made of the last video may read the file this save replaces.
+  StopMp4Worker();
   const SavedVideo saved = SaveVideo(path, video.size, GetRunDirectory());
   if (saved.path.empty()) {
     // The only copy of the video is kept where it outlives a reboot, and the
@@ -89,6 +92,8 @@ void FinishDownload(const std::string& work, const std::optional<DownloadStatus>
   const std::string line = status ? CompletedStatusText(video.size, status->elapsed_ms, shown)
                                   : SavedVideoStatusText(shown, saved.beside_program);
   SetStatusText(line);
+  // Made while the user reads the box; the ticks tell how it goes.
+  StartMakingMp4(saved.path, line);
   ShowMessage(util::Ansi("下载成功!"), kIconInformation, "ok");
   ShowInExplorer(saved.path, line);
   DeleteFilesByPattern(work);
@@ -111,12 +116,20 @@ bool FinishRecording(const std::string& work) {
   return true;
 }
 
+// What became of a stopped recording: the status text that says where its
+// video went (empty: there was no video to save), and the saved video, whose
+// MP4 is made once Stop has told the user (empty: not saved).
+struct StoppedRecording {
+  std::string line;
+  std::string saved;
+};
+
 // Saves a stopped recording's video, `size` bytes at `path` in the work
-// folder, like a finished download's; the status text that says where it
-// went. One that neither place takes is kept as a download's is, and the text
-// says where it is.
-std::string SaveStoppedVideo(const std::string& work, const std::string& path,
-                             const std::string& name, std::int64_t size) {
+// folder, like a finished download's. One that neither place takes is kept as
+// a download's is, and the text says where it is.
+StoppedRecording SaveStoppedVideo(const std::string& work, const std::string& path,
+                                  const std::string& name, std::int64_t size) {
+  StopMp4Worker();
   const SavedVideo saved = SaveVideo(path, size, GetRunDirectory());
   if (saved.path.empty()) {
     const KeptVideo kept = KeepUnsavedVideo(path, size);
@@ -124,15 +137,15 @@ std::string SaveStoppedVideo(const std::string& work, const std::string& path,
       DeleteFilesByPattern(work);
     else
       DeleteWorkFilesExcept(work, name);
-    return UnsavedRecordingStatusText(ToDisplayPath(kept.path), kept.kept);
+    return {UnsavedRecordingStatusText(ToDisplayPath(kept.path), kept.kept), {}};
   }
   DeleteFilesByPattern(work);
-  return RecordingSavedStatusText(ToDisplayPath(saved.path));
+  return {RecordingSavedStatusText(ToDisplayPath(saved.path)), saved.path};
 }
 
-// Saves a finished recording like a finished download; the status text that
-// says where it went, or empty when there is no whole video to save.
-std::string SaveRecording(const std::string& work) {
+// Saves a finished recording like a finished download; empty when there is
+// no whole video to save.
+StoppedRecording SaveRecording(const std::string& work) {
   const std::optional<DownloadStatus> status = ReadDownloadStatus(work);
   if (!status ||
       (status->state != DownloadState::kStopped && status->state != DownloadState::kFinished))
@@ -143,9 +156,9 @@ std::string SaveRecording(const std::string& work) {
 }
 
 // Saves what a recording that had to be ended wrote: its unfinished video,
-// cut after its last whole tag. The status text, or empty when there is no
-// video of 5000 bytes or more.
-std::string SaveEndedRecording(const std::string& work) {
+// cut after its last whole tag. Empty when there is no video of 5000 bytes or
+// more.
+StoppedRecording SaveEndedRecording(const std::string& work) {
   // The interpreter is gone before its file is cut: no write may follow.
   const auto deadline = std::chrono::steady_clock::now() + kRecordingGrace;
   while (GetProcessPresence("php.exe") != ProcessPresence::kAbsent) {
@@ -165,6 +178,8 @@ std::string SaveEndedRecording(const std::string& work) {
 }  // namespace
 
 void PollTick(const JobPaths& paths) {
+  // After a download, the ticks watch the making of its MP4.
+  if (WatchMp4Making()) return;
   const std::string work = paths.WorkFolder();
   // A process list that cannot be read says nothing: the interpreter may run
   // on, and a partial video is no download.
@@ -191,6 +206,8 @@ void StopCommand(const JobPaths& paths) {
   const std::string work = paths.WorkFolder();
   SetPollPeriod(0);
   NoteInterpreterSeen();
+  // Stop ends what runs: after a download, that is the making of its MP4.
+  const std::string mp4_stopped = StopMakingMp4();
   // A live recording is asked to finish first, so that what it recorded is
   // kept; whatever still runs then is ended as before, and what a recording
   // that would not finish had written is saved all the same. Only a running
@@ -199,7 +216,7 @@ void StopCommand(const JobPaths& paths) {
                     GetProcessPresence("php.exe") != ProcessPresence::kAbsent;
   const bool finished = live && FinishRecording(work);
   const bool ended = TerminateProcessByName("php.exe") || finished;
-  std::string saved;
+  StoppedRecording saved;
   if (finished)
     saved = SaveRecording(work);
   else if (live && ended)
@@ -207,7 +224,11 @@ void StopCommand(const JobPaths& paths) {
   if (live) RetireDownloadStatus(work);
   EndDownloadProgress();
   ShowMessage(util::Ansi(ended ? "下载已终止！" : "下载未开始或已完成！"), kIconInformation, "ok");
-  SetStatusText(saved.empty() ? util::Ansi("下载已终止！") : saved);
+  if (!saved.line.empty())
+    SetStatusText(saved.line);
+  else
+    SetStatusText(mp4_stopped.empty() ? util::Ansi("下载已终止！") : mp4_stopped);
+  if (!saved.saved.empty()) StartMakingMp4(saved.saved, saved.line);
 }
 
 void ShowInExplorer(const std::string& path, const std::string& shown) {
@@ -226,6 +247,8 @@ void ShowInExplorer(const std::string& path, const std::string& shown) {
   // nothing could show the video, the status line says so and names it,
   // after what it said of the video.
   StartExplorer("/n,/select," + single, [single, shown] {
-    SetStatusText(WithVideoNotShown(shown, ToDisplayPath(single)));
+    // The note of the video's MP4 stays next to what was said of the video.
+    if (!AddVideoNotShownToMp4Line(shown, ToDisplayPath(single)))
+      SetStatusText(WithVideoNotShown(shown, ToDisplayPath(single)));
   });
 }

@@ -8,5 +8,6 @@ void MainWindowCreated(JobPaths& paths);
 
 // The main window's will-be-destroyed event, raised while the window still
 // exists: ends the first sniffing tool and then the first PHP interpreter
-// (a running download ends with it; the work folder keeps what it holds).
+// (a running download ends with it; the work folder keeps what it holds),
+// and gives up an MP4 that is being made.
 void MainWindowDestroying();

@@ -2,6 +2,7 @@
 
 #include "platform/component_system.h"
 #include "platform/file_system.h"
+#include "platform/library_path.h"
 #include "util/ansi_scan.h"
 
 bool IsDirectory(const std::string& path) { return platform::PathIsDirectory(path); }
@@ -48,4 +49,8 @@ ComponentSystemScope::ComponentSystemScope()
 
 ComponentSystemScope::~ComponentSystemScope() {
   if (initialized_) platform::ShutDownComponentSystem();
+}
+
+std::string ToLibraryPath(const std::string& path) {
+  return platform::ToLibraryPath(path).value_or(std::string());
 }

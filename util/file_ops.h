@@ -45,3 +45,8 @@ class ComponentSystemScope {
 // it. False when it cannot be opened or locked, or a write fails; a file held
 // elsewhere keeps its content.
 [[nodiscard]] bool WriteFileExclusive(const std::string& path, std::string_view bytes);
+
+// The path as code that opens files through the C++ standard library alone
+// takes it (the remuxer), as std::fopen does: native UTF-8 on Linux, as it is
+// on Windows. Empty text when the path is not ANSI text.
+std::string ToLibraryPath(const std::string& path);

@@ -213,13 +213,30 @@ inline bool InitDownloadJobTree() {
   return QFile::exists(RunFolder() + "/php/tolvex.dll");
 }
 
-// For init: empties download/; false while another php.exe runs, which the
-// test would take for its own.
+// For init: empties download/ (or takes away a file that a test left in its
+// place); false while another php.exe runs, which the test would take for
+// its own.
 inline bool ReadyForDownload() {
   QDir(RunFolder() + "/download").removeRecursively();
+  QFile::remove(RunFolder() + "/download");
   return !IsProcessRunning("php.exe");
 }
 
 inline QByteArray BatchLine(const QByteArray& address_bytes) {
   return "\"php\\php\" \"php\\adobehds.php\" --manifest \"" + address_bytes + "\" --delete";
+}
+
+inline QString Mp4Path() { return RunFolder() + "/download/video.mp4"; }
+
+// The status text once the MP4 of a saved video is done, which PollTimer
+// watches: the timer has stopped. Empty when it did not stop in time.
+inline std::string StatusOnceMp4IsDone(MainWindow* window) {
+  if (!QTest::qWaitFor([window] { return window->PollPeriod() == 0; }, kWaitMs)) return {};
+  return GetStatusText();
+}
+
+// The note after a saved video's line when its MP4 could not be made; the
+// remuxer's reason follows it.
+inline std::string Mp4FailedPrefix(const std::string& video_line) {
+  return video_line + util::Ansi("  未能生成 MP4：");
 }

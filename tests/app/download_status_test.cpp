@@ -182,4 +182,17 @@ TEST(DownloadReport, FinishedTexts) {
   EXPECT_EQ(FormatBytes(3LL << 30), "3.00 GB");
 }
 
+// An MP4 that holds only the first part of a video is out of the window
+// tests' reach; a remuxer's long reason stays one short line.
+TEST(DownloadReport, Mp4Notes) {
+  const std::string line = util::Ansi("下载完成！视频：/d/video (2).flv");
+  EXPECT_EQ(WithMp4Note(line, Mp4CutShortNote("video (2).mp4", "the AVC configuration changes")),
+            line + util::Ansi(" 及 video (2).mp4（MP4 只含视频的前一部分：the AVC configuration "
+                              "changes）"));
+  EXPECT_EQ(WithMp4Note(line, Mp4FailedNote(std::string(300, 'r'))),
+            line + util::Ansi("  未能生成 MP4：" + std::string(160, 'r') + "…"));
+  EXPECT_EQ(Mp4MakingNote(-1), util::Ansi("  正在生成 MP4..."));
+  EXPECT_EQ(Mp4MakingNote(42), util::Ansi("  正在生成 MP4... 42%"));
+}
+
 }  // namespace

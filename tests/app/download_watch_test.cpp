@@ -74,8 +74,14 @@ void DownloadWatchTest::tickOutcomes() {
     QCOMPARE(box.title, std::string("no"));
     QVERIFY(download.ExplorerArguments().isEmpty());
   } else {
-    // The status bar names the video in full.
-    QCOMPARE(box.status, ToAnsi(QStringLiteral("下载完成！视频：") + VideoPath()));
+    // The status bar names the video in full; its MP4 is made meanwhile.
+    const std::string line = ToAnsi(QStringLiteral("下载完成！视频：") + VideoPath());
+    QCOMPARE(box.status.substr(0, line.size()), line);
+    // A file of "F"s is no FLV: no MP4, and the saved video stays the outcome.
+    const std::string done = StatusOnceMp4IsDone(window.get());
+    QCOMPARE(done.substr(0, Mp4FailedPrefix(line).size()), Mp4FailedPrefix(line));
+    QVERIFY(done.size() > Mp4FailedPrefix(line).size());
+    QVERIFY(!QFile::exists(Mp4Path()));
     QCOMPARE(box.text, util::Ansi("下载成功!"));
     QCOMPARE(box.title, std::string("ok"));
     QCOMPARE(QFileInfo(VideoPath()).size(), qint64(collected));
@@ -212,8 +218,14 @@ void DownloadWatchTest::recordingThatMissesTheStopIsCutAndSaved() {
   QVERIFY(!IsAlive(php));
   QCOMPARE(world.boxes.size(), size_t(1));
   QCOMPARE(world.boxes[0].text, util::Ansi("下载已终止！"));
-  QCOMPARE(Bytes(GetStatusText()), Bytes(util::Ansi("下载已终止！录像已保存：")) +
-                                       Bytes(util::Ansi(VideoPath().toStdString())));
+  // Its MP4 is made as a download's is; the stand-in's tags hold no codec
+  // an MP4 takes, so the line says why there is none.
+  const std::string line = Bytes(util::Ansi("下载已终止！录像已保存：")).toStdString() +
+                           util::Ansi(VideoPath().toStdString());
+  QCOMPARE(GetStatusText().substr(0, line.size()), line);
+  const std::string done = StatusOnceMp4IsDone(window.get());
+  QCOMPARE(done.substr(0, Mp4FailedPrefix(line).size()), Mp4FailedPrefix(line));
+  QVERIFY(!QFile::exists(Mp4Path()));
   QCOMPARE(ReadAll(VideoPath()), WholeStandInRecording());
   QCOMPARE(WorkFiles(world), QStringList());
 
@@ -310,13 +322,14 @@ void DownloadWatchTest::videoNothingCanShowIsNamed() {
   download.Leave("v.flv=6000", "");
   download.Start(window.get(), "http://x/a.f4m");
   QTRY_COMPARE_WITH_TIMEOUT(world.boxes.size(), size_t(1), kWaitMs);
-  // What the success said stays; the line follows it.
-  const std::string success = world.boxes[0].status;
-  QCOMPARE(success, ToAnsi(QStringLiteral("下载完成！视频：") + VideoPath()));
-  QTRY_COMPARE_WITH_TIMEOUT(
-      GetStatusText(),
-      success + ToAnsi(QStringLiteral("  没有文件管理器能打开视频，它在：") + VideoPath()),
-      kWaitMs);
+  // What the success said stays, with its MP4's note next to it; the line
+  // follows them.
+  const std::string success = ToAnsi(QStringLiteral("下载完成！视频：") + VideoPath());
+  const std::string not_shown =
+      ToAnsi(QStringLiteral("  没有文件管理器能打开视频，它在：") + VideoPath());
+  QTRY_VERIFY_WITH_TIMEOUT(Bytes(GetStatusText()).endsWith(Bytes(not_shown)) &&
+                               GetStatusText().rfind(Mp4FailedPrefix(success), 0) == 0,
+                           kWaitMs);
   qunsetenv("QUENLO_TEST_EXPLORER_EXIT");
   QCOMPARE(world.boxes.size(), size_t(1));
 }

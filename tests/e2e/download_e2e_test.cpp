@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/qt/qt_text.h"
+#include "app/ui_operations.h"
 #include "app_test_support.h"
 #include "util/ansi.h"
 #include "util/process_by_name.h"
@@ -92,6 +94,15 @@ void DownloadEndToEndTest::downloadsTheStream() {
   const QByteArray source = ReadAll(stream_.filePath("source.flv"));
   QVERIFY(source.size() > 5000);
   QCOMPARE(ReadAll(video), source);
+  // The MP4 beside it, and the status bar naming both: the line that said
+  // where the video went, and the MP4 after it.
+  const std::string& status = world.boxes[0].status;
+  const std::string shown = util::Ansi("视频：") + ToAnsi(video);
+  QVERIFY(status.find(shown) != std::string::npos);
+  const std::string line = status.substr(0, status.find(shown) + shown.size());
+  QTRY_COMPARE_WITH_TIMEOUT(window->PollPeriod(), 0, kWaitMs);
+  QCOMPARE(GetStatusText(), line + util::Ansi(" 及 video.mp4"));
+  QCOMPARE(ReadAll(video.chopped(4) + ".mp4").mid(4, 4), QByteArray("ftyp"));
   QTRY_COMPARE_WITH_TIMEOUT(ReadAll(world.Path("explorer.txt")),
                             "/n,/select," +
                                 NativePath(GetRunDirectory()).replace('/', '\\').toUtf8() +

@@ -164,13 +164,17 @@ void ProgressEndToEndTest::progressWhileDownloading() {
   // beside it.
   QVERIFY(at_success && !at_success->visible);
   QVERIFY(!ShownNow(window.get()).visible);
-  // The status says how much, how long and where.
+  // The status says how much, how long and where, and then of the MP4 made
+  // beside the video.
   const QString status = FromAnsi(world.boxes[0].status);
   QVERIFY2(status.startsWith(QStringLiteral("下载完成！")) &&
                status.contains(QStringLiteral("，用时 ")) &&
-               status.endsWith(QStringLiteral("视频：") + VideoPath()),
+               status.contains(QStringLiteral("视频：") + VideoPath()),
            qPrintable(status));
   QCOMPARE(ReadAll(VideoPath()), ReadAll(stream.File("source.flv")));
+  QTRY_COMPARE_WITH_TIMEOUT(window->PollPeriod(), 0, kWaitMs);
+  QVERIFY2(FromAnsi(GetStatusText()).endsWith(QStringLiteral(" 及 video.mp4")),
+           qPrintable(FromAnsi(GetStatusText())));
 }
 
 void ProgressEndToEndTest::progressGoesWithStop() {
@@ -288,9 +292,14 @@ void ProgressEndToEndTest::stopKeepsALiveRecording() {
   QTest::mouseClick(window->findChild<QPushButton*>("StopButton"), Qt::LeftButton);
   QCOMPARE(world.boxes.size(), size_t(1));
   QCOMPARE(world.boxes[0].text, util::Ansi("下载已终止！"));
-  QCOMPARE(FromAnsi(GetStatusText()), QStringLiteral("下载已终止！录像已保存：") + VideoPath());
+  const QString saved = QStringLiteral("下载已终止！录像已保存：") + VideoPath();
+  QVERIFY2(FromAnsi(GetStatusText()).startsWith(saved), qPrintable(FromAnsi(GetStatusText())));
   QVERIFY(!ShownNow(window.get()).visible);
   QVERIFY(!IsProcessRunning("php.exe"));
+  // Its MP4 beside it, as a download's.
+  QTRY_COMPARE_WITH_TIMEOUT(window->PollPeriod(), 0, kWaitMs);
+  QCOMPARE(FromAnsi(GetStatusText()), saved + QStringLiteral(" 及 video.mp4"));
+  QCOMPARE(ReadAll(VideoPath().chopped(4) + ".mp4").mid(4, 4), QByteArray("ftyp"));
 
   // Every fragment joined before the stop is there, and every tag is whole.
   QProcess check;

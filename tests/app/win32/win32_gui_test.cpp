@@ -477,13 +477,27 @@ struct DownloadCase {
   const char* message;
   const char* title;
   bool collected;
+  const char* mp4_note;  // what the status bar says of the MP4; nullptr: no video
+  bool mp4_made;
 };
+
+// The text of the status bar's first part.
+std::string StatusText(HWND status) {
+  char text[1024] = {};
+  SendMessageA(status, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
 
 class Download : public Quenlo, public ::testing::WithParamInterface<DownloadCase> {};
 
 TEST_P(Download, EndsWithItsMessage) {
   const DownloadCase& c = GetParam();
   Install(c.php);
+  const bool h264 = std::string(c.php) == "php_h264.exe";
+  if (h264) {
+    ASSERT_TRUE(CopyFileA((BuildFolder() + "\\tests\\h264.flv").c_str(),
+                          folder_.Path("php\\h264.flv").c_str(), TRUE));
+  }
   Start();
   SetWindowTextA(FindWindowExA(main_, nullptr, "Edit", nullptr),
                  "http://127.0.0.1:9/live/video.f4m");
@@ -497,7 +511,8 @@ TEST_P(Download, EndsWithItsMessage) {
   EXPECT_EQ(text.substr(0, text.find('\n')), Ansi(c.message));
   EXPECT_EQ(Exists(folder_.Path("download\\video.flv")), c.collected);
   if (c.collected) {
-    EXPECT_EQ(ReadText(folder_.Path("download\\video.flv")).size(), 6000u);
+    EXPECT_EQ(ReadText(folder_.Path("download\\video.flv")),
+              h264 ? ReadText(BuildFolder() + "\\tests\\h264.flv") : std::string(6000, 'v'));
   }
   PostMessageA(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
@@ -507,13 +522,26 @@ TEST_P(Download, EndsWithItsMessage) {
     EXPECT_TRUE(
         WaitUntil([&] { return (explorer = FindWindowA("ExplorerWClass", nullptr)) != nullptr; }));
     if (explorer != nullptr) PostMessageA(explorer, WM_CLOSE, 0, 0);
+    // The status bar names the MP4 beside the video, or says why there is
+    // none; the video stays the download's outcome either way.
+    HWND status = FindWindowExA(main_, nullptr, STATUSCLASSNAMEA, nullptr);
+    std::string shown;
+    EXPECT_TRUE(WaitUntil([&] {
+      shown = StatusText(status);
+      return shown.find(Ansi(c.mp4_note)) != std::string::npos;
+    })) << shown;
+    EXPECT_EQ(shown.rfind(Ansi("下载完成！"), 0), 0u) << shown;
+    EXPECT_EQ(Exists(folder_.Path("download\\video.mp4")), c.mp4_made);
   }
   PostMessageA(main_, WM_CLOSE, 0, 0);
   EXPECT_TRUE(Ended());
 }
 
-INSTANTIATE_TEST_SUITE_P(StandInPhp, Download,
-                         ::testing::Values(DownloadCase{"php_6000.exe", "下载成功!", "ok", true},
-                                           DownloadCase{"php_4999.exe", "下载失败!", "no", false}));
+INSTANTIATE_TEST_SUITE_P(
+    StandInPhp, Download,
+    ::testing::Values(DownloadCase{"php_6000.exe", "下载成功!", "ok", true, "  未能生成 MP4：",
+                                   false},
+                      DownloadCase{"php_h264.exe", "下载成功!", "ok", true, " 及 video.mp4", true},
+                      DownloadCase{"php_4999.exe", "下载失败!", "no", false, nullptr, false}));
 
 }  // namespace

@@ -6,7 +6,8 @@
 // Anything else (no arguments, or the downloader's own) writes the video of
 // its build-time size: the end-to-end tests ship it as php.exe. Built with
 // QUENLO_PROGRESS, it reports a download at 3 of 10 fragments instead and
-// sleeps for a minute, as a download that runs.
+// sleeps for a minute, as a download that runs. Built with QUENLO_VIDEO_COPY,
+// it leaves a copy of php\h264.flv (the fixture stream's FLV) as its video.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,16 @@ int WriteVideo(long bytes) {
   out << std::string(static_cast<size_t>(bytes), 'v');
   return out.good() ? 0 : 1;
 }
+
+#ifdef QUENLO_VIDEO_COPY
+// From the copied php folder of the work folder, its current folder.
+int CopyVideo() {
+  std::ifstream in("php\\h264.flv", std::ios::binary);
+  std::ofstream out("video.flv", std::ios::binary | std::ios::trunc);
+  out << in.rdbuf();
+  return in && out.good() ? 0 : 1;
+}
+#endif
 
 #ifdef QUENLO_PROGRESS
 // The status a running download reports, in the current folder (the work
@@ -45,6 +56,9 @@ int ReportProgress() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef QUENLO_VIDEO_COPY
+  return CopyVideo();
+#endif
 #ifdef QUENLO_PROGRESS
   return ReportProgress();
 #endif
