@@ -13,6 +13,11 @@ constexpr int kWidth = 600, kHeight = 420;
 // The frame's smallest size: the address box still shows an address, and
 // the list a few of them.
 constexpr int kSmallestWidth = 480, kSmallestHeight = 220;
+// How long after it is shown beside Quenlo an activation that no click made
+// is handed back to Quenlo's window: ample for a busy machine's window
+// manager, short enough that a later switch to the tool is the user's.
+constexpr DWORD kLeaveFocusMs = 3000;
+constexpr UINT kLeaveFocusMessage = kSearchMessage + 1;
 constexpr int kMargin = 8, kGap = 6, kRow = 24, kButton = 72, kLabel = 72, kStatus = 36;
 
 int Scaled(int pixels) {
@@ -127,6 +132,8 @@ void SnifferWindow::Show(bool in_front) {
     // Started with Quenlo, the tool leaves it the focus: Quenlo's window is
     // the one the user types the manifest into.
     if (!in_front) {
+      leave_focus_to_ = quenlo;
+      leave_focus_until_ = GetTickCount() + kLeaveFocusMs;
       ShowWindow(window_, SW_SHOWNOACTIVATE);
       return;
     }
@@ -182,6 +189,15 @@ LRESULT SnifferWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_ACTIVATE:
+      // Activated by no click of the user's right after it was shown beside
+      // Quenlo: a window manager that focuses every new window did it (X
+      // ones do), and Quenlo's window gets the focus back. A click keeps it.
+      if (LOWORD(wparam) == WA_CLICKACTIVE ||
+          static_cast<LONG>(GetTickCount() - leave_focus_until_) >= 0) {
+        leave_focus_to_ = nullptr;
+      } else if (LOWORD(wparam) == WA_ACTIVE && leave_focus_to_ != nullptr) {
+        PostMessageW(window_, kLeaveFocusMessage, 0, 0);
+      }
       // The focus comes back to where it was, the address box at first.
       if (LOWORD(wparam) == WA_INACTIVE) {
         if (HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus)) focus_ = focus;
@@ -199,6 +215,11 @@ LRESULT SnifferWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
+    case kLeaveFocusMessage:
+      if (leave_focus_to_ != nullptr && IsWindow(leave_focus_to_))
+        SetForegroundWindow(leave_focus_to_);
+      leave_focus_to_ = nullptr;
+      return 0;
     case kSearchMessage:
       OnSearchEvent(static_cast<unsigned>(wparam), reinterpret_cast<SearchEvent*>(lparam));
       return 0;

@@ -46,6 +46,10 @@ class SnifferWindow {
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   HWND focus_ = nullptr;  // the control with the focus while the window is not active
+  // Started beside Quenlo: Quenlo's window, which keeps the focus should a
+  // window manager hand it to the new window, until this tick count.
+  HWND leave_focus_to_ = nullptr;
+  DWORD leave_focus_until_ = 0;
   bool status_is_error_ = false;
   unsigned search_number_ = 0;
   std::unique_ptr<PageSearch> search_;
