@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/mp4_reason.h"
 #include "util/ansi.h"
 
 namespace {
@@ -220,11 +221,11 @@ std::string Mp4MadeNote(const std::string& mp4_name) { return util::Ansi(" 及 "
 // is kept to one short line.
 std::string Mp4CutShortNote(const std::string& mp4_name, const std::string& reason) {
   return Mp4MadeNote(mp4_name) +
-         util::Ansi("（MP4 只含视频的前一部分：" + Shortened(reason) + "）");
+         util::Ansi("（MP4 只含视频的前一部分：" + Shortened(Mp4ReasonText(reason)) + "）");
 }
 
 std::string Mp4FailedNote(const std::string& reason) {
-  return kLineJoint + util::Ansi("未能生成 MP4：" + Shortened(reason));
+  return kLineJoint + util::Ansi("未能生成 MP4：" + Shortened(Mp4ReasonText(reason)));
 }
 
 std::string Mp4StoppedNote() { return kLineJoint + util::Ansi("已停止生成 MP4"); }

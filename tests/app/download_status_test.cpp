@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/download_report.h"
+#include "app/mp4_reason.h"
 #include "util/ansi.h"
 
 namespace {
@@ -186,13 +187,38 @@ TEST(DownloadReport, FinishedTexts) {
 // tests' reach; a remuxer's long reason stays one short line.
 TEST(DownloadReport, Mp4Notes) {
   const std::string line = util::Ansi("下载完成！视频：/d/video (2).flv");
-  EXPECT_EQ(WithMp4Note(line, Mp4CutShortNote("video (2).mp4", "the AVC configuration changes")),
-            line + util::Ansi(" 及 video (2).mp4（MP4 只含视频的前一部分：the AVC configuration "
-                              "changes）"));
+  EXPECT_EQ(WithMp4Note(line, Mp4CutShortNote("video (2).mp4",
+                                              "the H.264 settings change at 0:01:05, where the "
+                                              "MP4 ends")),
+            line + util::Ansi(" 及 video (2).mp4（MP4 只含视频的前一部分：H.264 参数改变，MP4 "
+                              "止于 0:01:05）"));
   EXPECT_EQ(WithMp4Note(line, Mp4FailedNote(std::string(300, 'r'))),
             line + util::Ansi("  未能生成 MP4：" + std::string(160, 'r') + "…"));
   EXPECT_EQ(Mp4MakingNote(-1), util::Ansi("  正在生成 MP4..."));
+  EXPECT_EQ(WithMp4Note(line, Mp4FailedNote("the video is VP6, which an MP4 cannot hold")),
+            line + util::Ansi("  未能生成 MP4：视频为 VP6，MP4 无法容纳"));
   EXPECT_EQ(Mp4MakingNote(42), util::Ansi("  正在生成 MP4... 42%"));
+}
+
+// The remuxer's reasons in the status bar's words; one it does not know
+// stays whole.
+TEST(DownloadReport, Mp4ReasonsInTheStatusBarsWords) {
+  const struct {
+    const char* english;
+    const char* shown;
+  } cases[] = {
+      {"the FLV is damaged", "FLV 已损坏"},
+      {"the MP4 could not be written (is the disk full?)", "无法写入 MP4（磁盘已满？）"},
+      {"the audio is Speex, which an MP4 cannot hold", "音频为 Speex，MP4 无法容纳"},
+      {"the video is hvc1 in an extended FLV, which Quenlo does not remux",
+       "视频为 hvc1 in an extended FLV，Quenlo 不转换此格式"},
+      {"the audio changes to MP3 at 1:00:00, where the MP4 ends", "音频改为 MP3，MP4 止于 1:00:00"},
+      {"the FLV is damaged at 0:00:07, where the MP4 ends", "FLV 已损坏，MP4 止于 0:00:07"},
+      {"something new at 0:00:07, where the MP4 ends", "something new，MP4 止于 0:00:07"},
+      {"something new", "something new"},
+      {"the video is , which an MP4 cannot hold", "the video is , which an MP4 cannot hold"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Mp4ReasonText(c.english), c.shown) << c.english;
 }
 
 }  // namespace
