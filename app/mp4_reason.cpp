@@ -34,6 +34,7 @@ constexpr Words kExact[] = {
     {"the MP4 could not be put in place", "无法把 MP4 放到位"},
     {"the remux was stopped", "已停止生成"},
     {"no thread could be started to make it", "无法启动生成 MP4 的线程"},
+    {"the video's path cannot be named to the remuxer", "视频的路径无法交给转换程序"},
 };
 
 // "the video is VP6, which an MP4 cannot hold" and the like: a lead-in, the
