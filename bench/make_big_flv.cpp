@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -40,39 +41,12 @@ int main(int argc, char** argv) {
   std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
   const char header[] = {'F', 'L', 'V', 1, 5, 0, 0, 0, 9, 0, 0, 0, 0};
   file.write(header, sizeof header);
-  // Baseline 320x240: one SPS, one PPS.
-  Tag(file, 9, 0,
-      {0x17,
-       0,
-       0,
-       0,
-       0,
-       0x01,
-       0x42,
-       static_cast<char>(0xc0),
-       0x0d,
-       static_cast<char>(0xff),
-       static_cast<char>(0xe1),
-       0x00,
-       0x0a,
-       0x67,
-       0x42,
-       static_cast<char>(0xc0),
-       0x0d,
-       static_cast<char>(0x8c),
-       static_cast<char>(0x8d),
-       0x40,
-       static_cast<char>(0xa0),
-       static_cast<char>(0xfd),
-       0x00,
-       0x01,
-       0x00,
-       0x04,
-       0x68,
-       static_cast<char>(0xce),
-       0x3c,
-       static_cast<char>(0x80)},
-      0, 0);
+  // The AVC sequence header (0x17 0 0 0 0, then the configuration):
+  // baseline 320x240, one SPS, one PPS.
+  constexpr unsigned char kAvcConfig[] = {
+      0x17, 0,    0,    0,    0,    0x01, 0x42, 0xc0, 0x0d, 0xff, 0xe1, 0x00, 0x0a, 0x67, 0x42,
+      0xc0, 0x0d, 0x8c, 0x8d, 0x40, 0xa0, 0xfd, 0x00, 0x01, 0x00, 0x04, 0x68, 0xce, 0x3c, 0x80};
+  Tag(file, 9, 0, std::vector<char>(std::begin(kAvcConfig), std::end(kAvcConfig)), 0, 0);
   Tag(file, 8, 0, {static_cast<char>(0xaf), 0, 0x12, 0x10}, 0, 0);
   std::mt19937 random(1);
   std::uint64_t written = 0;
