@@ -192,7 +192,7 @@ void PollTick(const JobPaths& paths) {
       return;
     case ProcessPresence::kAbsent:
       // Not there yet is not gone.
-      if (InterpreterMayStillStart(work, IsInterpreterStarterRunning())) return;
+      if (InterpreterMayStillStart(work)) return;
       break;
   }
   SetPollPeriod(0);

@@ -43,11 +43,11 @@ bool IsInterpreterStarterRunning() {
          GetProcessPresence(BatchInterpreterName()) != ProcessPresence::kAbsent;
 }
 
-bool InterpreterMayStillStart(const std::string& work, bool starter_running) {
+bool InterpreterMayStillStart(const std::string& work, bool (*starter_running)()) {
   if (!g_starting) return false;
-  // Nothing left that could start it, or it has written: waiting tells
+  // It has written, or nothing is left that could start it: waiting tells
   // nothing more.
-  if (!starter_running || DownloaderWrote(work) ||
+  if (DownloaderWrote(work) || !starter_running() ||
       std::chrono::steady_clock::now() - *g_starting >= kStartWait) {
     g_starting.reset();
     return false;

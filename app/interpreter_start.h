@@ -23,7 +23,8 @@ void NoteInterpreterSeen();
 bool IsInterpreterStarterRunning();
 
 // True while a tick that finds no php.exe should wait for it: the download
-// was just started, its starter still runs (`starter_running`), the work
-// folder `work` holds nothing the downloader writes, and the wait has not
-// run out.
-bool InterpreterMayStillStart(const std::string& work, bool starter_running);
+// was just started, the work folder `work` holds nothing the downloader
+// writes, its starter still runs (`starter_running`, asked only then: it
+// reads the process list), and the wait has not run out.
+bool InterpreterMayStillStart(const std::string& work,
+                              bool (*starter_running)() = IsInterpreterStarterRunning);

@@ -11,6 +11,9 @@
 
 namespace {
 
+bool StarterRunning() { return true; }
+bool StarterEnded() { return false; }
+
 struct Case {
   const char* what;
   const char* file;  // what the downloader left in the work folder, if anything
@@ -36,15 +39,17 @@ TEST(InterpreterStart, WaitsOnlyForAnInterpreterStillOnItsWay) {
     if (*c.file) testing_support::WriteText(work.Native(c.file), "x");
     NoteInterpreterStarting();
     if (c.seen) NoteInterpreterSeen();
-    EXPECT_EQ(InterpreterMayStillStart(work.Path(), c.starter_running), c.waits);
+    EXPECT_EQ(
+        InterpreterMayStillStart(work.Path(), c.starter_running ? StarterRunning : StarterEnded),
+        c.waits);
     // Once it has said no, the download is over: it never waits again.
     if (!c.waits) {
-      EXPECT_FALSE(InterpreterMayStillStart(fresh.Path(), true));
+      EXPECT_FALSE(InterpreterMayStillStart(fresh.Path(), StarterRunning));
     }
   }
   // No download started: nothing to wait for.
   NoteInterpreterSeen();
-  EXPECT_FALSE(InterpreterMayStillStart(fresh.Path(), true));
+  EXPECT_FALSE(InterpreterMayStillStart(fresh.Path(), StarterRunning));
 }
 
 }  // namespace
